@@ -12,13 +12,7 @@
 #include "schema/CommercialSchema.h"
 #include "IntegrationSchema.h"
 #include "frame/IntegrationVoucherNumbers.h"
-#include "assets/AssetSchema.h"
-#include "budget/BudgetSchema.h"
-#include "cashflow/CashFlowSchema.h"
-#include "closings/ClosingSchema.h"
-#include "schema/LedgerSchema.h"
-#include "schema/LedgerChartSchema.h"
-#include "schema/LedgerLockSchema.h"
+#include "schema/LedgerTables.h"
 #include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -32,13 +26,7 @@ void registerCompanySchema()
     done = true;
     registerCoreSchema();
     registerShellSchema();
-    registerLedgerSchema();
-    registerLedgerLockSchema();
-    registerLedgerChartSchema();
-    registerAssetSchema();
-    registerClosingSchema();
-    registerBudgetSchema();
-    registerCashFlowSchema();
+    registerLedgerTables();
     registerCommercialSchema();
     registerIntegrationSchema();
 }

@@ -54,9 +54,41 @@ function(omk_library name)
   endif()
 endfunction()
 
-# omk_tests(<folder-lib> LIBS ...): every tst_*.cpp of the folder is one test program.
+# omk_test_tables(<set...>): the object library of TestDb::registerLayerSchema() for one set
+# of tables (tests/support/schema/LayerSchema.cpp), made once per set: the libraries whose
+# tables a test program's companies have, or ALL for the whole program's.
+function(omk_test_tables out)
+  string(JOIN _ set ${ARGN})
+  set(target omk_tables_${set})
+  if(NOT TARGET ${target})
+    add_library(${target} OBJECT ${CMAKE_SOURCE_DIR}/tests/support/schema/LayerSchema.cpp)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    target_compile_options(${target} PRIVATE ${OMK_WARNINGS})
+    foreach(lib ${ARGN})
+      string(TOUPPER ${lib} upper)
+      target_compile_definitions(${target} PRIVATE OMK_TABLES_${upper})
+    endforeach()
+    if(ARGN STREQUAL "ALL")
+      target_link_libraries(${target} PRIVATE omk_testsupport omk_all)
+    else()
+      target_link_libraries(${target} PRIVATE omk_testsupport ${ARGN})
+    endif()
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# omk_tests(LIBS <libs...> TABLES <libs...> [COMPANY <programs...>]): every tst_*.cpp of the
+# folder is one test program, linking the libraries of the layer it tests (LIBS) and the test
+# support; its companies have the tables of TABLES (the tested layer's and those under it).
+# The COMPANY programs test code that reaches the tables of the layers above (a branch is
+# deleted only when no invoice carries it): their companies have every table, and they link
+# the libraries that define them. A program that includes AllSubsystems.h opens the whole
+# program's windows: it links every subsystem (omk_all) and its companies have every table.
 function(omk_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;TABLES;COMPANY" ${ARGN})
+  omk_test_tables(layer_tables ${ARG_TABLES})
+  set(company_libs core shell ledger commercial integration)
+  omk_test_tables(company_tables ${company_libs})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src ${tests})
     get_filename_component(tname ${src} NAME_WE)
@@ -65,7 +97,18 @@ function(omk_tests)
     # faster, while the libraries it tests keep the build's own optimisation.
     target_compile_options(${tname} PRIVATE ${OMK_WARNINGS} "$<$<CONFIG:RelWithDebInfo>:-O1>")
     target_compile_definitions(${tname} PRIVATE OMK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-    target_link_libraries(${tname} PRIVATE omk_testsupport ${ARG_LIBS} Qt6::Test)
+    file(READ ${src} text)
+    if(text MATCHES "#include \"AllSubsystems.h\"")
+      omk_test_tables(tables ALL)
+      set(libs omk_all omk_testsupport_night)
+    elseif(tname IN_LIST ARG_COMPANY)
+      set(tables ${company_tables})
+      set(libs ${ARG_LIBS} ${company_libs})
+    else()
+      set(tables ${layer_tables})
+      set(libs ${ARG_LIBS})
+    endif()
+    target_link_libraries(${tname} PRIVATE ${tables} omk_testsupport ${libs} Qt6::Test)
     add_test(NAME ${tname} COMMAND ${tname})
     # The keyboard roads and the window sweep take the platform from the caller: test.sh runs
     # them offscreen, then again on a virtual display, where focus, activation and window

@@ -3,7 +3,7 @@
 # when they are all there already.
 set -euo pipefail
 packages=(
-  cmake ninja-build ccache g++ pkg-config python3 clang-format
+  cmake ninja-build ccache g++ pkg-config python3 clang-format clang-tidy
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev
   postgresql-15 cups-client sqlite3 poppler-utils

@@ -50,7 +50,7 @@ public:
     void EditRecClick() override;
     void RecordNoShow() override;
     // "Satır Sil": a line taken off the slip (ChequeRules::DeleteLine), then the totals.
-    void SatirSil();
+    void SatirSil() override;
 
     void RGHesapClick();
     void BtnCekEkleClick();

@@ -80,7 +80,7 @@ public:
     void tDBGAfterPost(TDDSet &dataSet);
     void tDBGBeforeDelete(TDDSet &dataSet);
     void tDBGCalcFields(TDDSet &dataSet);
-    void ASecExecute();
+    void ASecExecute() override;
     void btnSonHesapBulClick();
     void YtlBakiyelerClick();
     void DovizliBakiyelerClick();

@@ -78,7 +78,7 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         b->setFocusPolicy(Qt::NoFocus);
         if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
             line->insertWidget(line->indexOf(Panel1), b);
-        connectGuarded(b, &QToolButton::clicked, this, click);
+        connectGuarded(b, &QToolButton::clicked, this, std::move(click));
         return b;
     };
     SBHelp =
@@ -133,9 +133,10 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         TabG->setShape(QTabBar::RoundedSouth);
     }
     // Whether the line grid (or a cell editor of it) holds the focus: a move inside it is
-    // no entering. The signal comes after the focus events, so these see the state before.
+    // no entering. The signal comes after the focus events, so these see the state before. A
+    // window without a record page has no line grid.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        m_linesHadFocus = now && (now == RDBD || RDBD->isAncestorOf(now));
+        m_linesHadFocus = now && RDBD && (now == RDBD || RDBD->isAncestorOf(now));
     });
 
     // Enter past the last row of a grid typed into (one over an edit model) adds a record.

@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
-#include "AllSubsystems.h"
 #include "TFDM.h"
 #include "TestDb.h"
 

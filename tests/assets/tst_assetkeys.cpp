@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "../shell/MainWindowTestSupport.h"
+#include "AllSubsystems.h"
 #include "AssetFixture.h"
 #include "UserInput.h"
 #include "assets/TFDEMTRANS.h"

@@ -18,7 +18,7 @@ class tst_AssetPosting : public QObject
 private slots:
     void initTestCase()
     {
-        registerCompanySchema();
+        TestDb::registerLayerSchema();
         PasswordHash::useMinimalLimits(true);
     }
     void moneyRound_data();

@@ -12,7 +12,7 @@ class tst_AssetRegister : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerCompanySchema(); }
+    void initTestCase() { TestDb::registerLayerSchema(); }
     void depreciationMonths_data();
     void depreciationMonths();
     void accumulatedDepreciation_data() { TestDb::addEngineRows(); }

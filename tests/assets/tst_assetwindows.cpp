@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTest>
 
+#include "AllSubsystems.h"
 #include "AssetFixture.h"
 #include "assets/AssetFormParts.h"
 #include "assets/TFDEMTRANS.h"

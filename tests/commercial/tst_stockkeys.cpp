@@ -100,8 +100,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     UserInput::type(g, u"15{Enter}İÇECEKLER{Enter}{Alt+K}"_s);
     QCOMPARE(FormRoad::rows(db, u"SELECT KODU,ADI FROM STOKGRUP"_s),
              QStringList{u"15|İÇECEKLER"_s});
-    UserInput::type(g, u"{Esc}"_s);
-    QVERIFY(!g->isVisible());
+    QVERIFY(FormRoad::closedBy(g, u"{Esc}"_s));
 
     // The card: its name, then the group picked from the list gives it the code.
     auto *f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
@@ -204,8 +203,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     QCOMPARE(cell(f->DBSDepo, 0, 0), u"BAR"_s);
     QCOMPARE(cell(f->DBSDepo, 0, 4), WorkstationLocale::floatText(5));
     QCOMPARE(cell(f->DBSDepo, 0, 5), WorkstationLocale::floatText(12));
-    UserInput::type(f, u"{Esc}{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Esc}{Esc}"_s));
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
@@ -267,8 +265,7 @@ void tst_StockKeys::movementPageWithinABranch()
     QCOMPARE(f->DBD->model()->rowCount(), 1);
     UserInput::type(f, u"{Esc}"_s);
     QCOMPARE(f->CurrentPage(), 0);
-    UserInput::type(f, u"{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Esc}"_s));
 
     // A user of branch A sees that branch only, and may not pick another.
     sdm.UserBranchCode = u"A"_s;
@@ -306,8 +303,7 @@ void tst_StockKeys::labelCaptionsNamedByClick()
     QCOMPARE(f->LEk[2]->text(), u"Renk"_s);
     QCOMPARE(f->LEk[0]->text(), u"Ek Alan 1"_s);
     QCOMPARE(sdm.GetSetting(TFSStok::kLabelSection, u"Label31"_s, QString()), u"Renk"_s);
-    UserInput::type(f, u"{Alt+V}{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Alt+V}{Esc}"_s));
     f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     QCOMPARE(f->LEk[2]->text(), u"Renk"_s);
@@ -381,8 +377,7 @@ void tst_StockKeys::labelsPrintedInTheCardsDesign()
     QVERIFY(data.at(1)->Active());
     QCOMPARE(data.at(1)->RecordCount(), 1);
     QCOMPARE(data.at(1)->FieldByName(u"BARKOD"_s).AsString(), u"1500201"_s);
-    UserInput::type(f, u"{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Esc}"_s));
 }
 
 void tst_StockKeys::barcodeListByKeyboard()
@@ -430,8 +425,7 @@ void tst_StockKeys::barcodeListByKeyboard()
     UserInput::type(f, u"Kavanoz{Enter}{Alt+K}"_s);
     QCOMPARE(FormRoad::rows(db, u"SELECT ACIKLAMA FROM BARKOD WHERE BARKODID=2"_s),
              QStringList{u"Kavanoz"_s});
-    UserInput::type(f, u"{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Esc}"_s));
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -475,8 +469,7 @@ void tst_StockKeys::movementListRefusesChanges()
     co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(TFSTOKISL::kReadOnly)});
     UserInput::doubleClickCell(f->DBG, f->DBG->model()->index(0, f->DBG->columnOfField(u"ADI"_s)));
     QCOMPARE(db.scalar(u"SELECT SUM(ADET) FROM FATISL"_s).toDouble(), 8.0);
-    UserInput::type(f, u"{Esc}"_s);
-    QVERIFY(!f->isVisible());
+    QVERIFY(FormRoad::closedBy(f, u"{Esc}"_s));
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }

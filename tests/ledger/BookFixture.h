@@ -7,7 +7,6 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include "AllSubsystems.h"
 #include "CapturedOutput.h"
 #include "TFSDM.h"
 #include "TestDb.h"
@@ -29,7 +28,7 @@ using namespace Qt::StringLiterals;
 // The schema of the books' tables, the Turkish workstation and the report clock, once.
 inline void setUpBooks()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();

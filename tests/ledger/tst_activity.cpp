@@ -17,7 +17,7 @@
 #include <QUrl>
 #include <xlsxwriter.h>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
 #include "UserInput.h"
@@ -190,7 +190,7 @@ private slots:
 
 void tst_Activity::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
 }

@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
 #include "MainHooks.h"
@@ -132,7 +132,7 @@ private slots:
 
 void tst_Ageing::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
 }
 

@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "MainHooks.h"
 #include "UserInput.h"

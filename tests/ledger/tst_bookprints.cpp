@@ -13,7 +13,6 @@
 
 #define OMK_GOLDEN_FOLDER "books"
 #include "GoldenFile.h"
-#include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "ReportWindows.h"
 #include "TFDM.h"

@@ -17,7 +17,6 @@
 
 #include <cmath>
 
-#include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "TestDb.h"
 #include "books/BookQueries.h"
@@ -612,7 +611,7 @@ void tst_Books::trialBalanceOutsideCheck()
     const int vouchers = 1200;
     b.sdm.DB.begin();
     for (int v = 1; v <= vouchers; ++v) {
-        const QString br = branches.at(random.bounded(3));
+        const QString &br = branches.at(random.bounded(3));
         const QDate date = QDate(2024, 1, 1).addDays(random.bounded(366));
         b.head(v, date, u"MAHSUP"_s, QString::number(v).rightJustified(7, u'0'), br);
         QStringList values;

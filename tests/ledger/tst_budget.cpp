@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
 #include "UserInput.h"
@@ -68,7 +68,7 @@ private slots:
 
 void tst_Budget::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
 }
 

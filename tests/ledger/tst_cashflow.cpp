@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
 #include "UserInput.h"
@@ -27,7 +27,7 @@ private slots:
 
 void tst_CashFlow::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
 }
 

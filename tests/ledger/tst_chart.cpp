@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "chart/AccountBalances.h"
-#include "AllSubsystems.h"
 #include "TFDM.h"
 #include "chart/TFHesap.h"
 #include "TestDb.h"
@@ -183,7 +182,7 @@ private slots:
 
 void tst_Chart::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();

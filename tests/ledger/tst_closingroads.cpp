@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "FormRoad.h"
 #include "LedgerForms.h"
@@ -48,7 +48,7 @@ private slots:
 
 void tst_ClosingRoads::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
 }
 

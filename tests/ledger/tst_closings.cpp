@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "AllSubsystems.h"
+#include "TestDb.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
 #include "ReportWindows.h"
@@ -59,7 +59,7 @@ private slots:
 
 void tst_Closings::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerForms();
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <QTest>
 
-#include "AllSubsystems.h"
 #include "locks/Locks.h"
 #include "locks/TFHesapKilit.h"
 #include "locks/TFKilit.h"
@@ -59,7 +58,7 @@ private slots:
 
 void tst_Locks::initTestCase()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();

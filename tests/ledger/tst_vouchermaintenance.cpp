@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include "AllSubsystems.h"
 #include "RowsText.h"
 #include "TestDb.h"
 #include "maintenance/VoucherMaintenance.h"
@@ -41,7 +40,7 @@ class tst_VoucherMaintenance : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCompanySchema(); }
+    void initTestCase() { TestDb::registerLayerSchema(); }
     void restore_data() { TestDb::addEngineRows(); }
     void restore();
     void move_data();

@@ -1403,8 +1403,7 @@ void tst_Users::rightsToggledBySpace()
     UserInput::type(form, u"{Space}"_s);
     QCOMPARE(flags("P2"), QStringList{u"0|1|0"_s});
     UserInput::type(form, u"{Space}"_s);
-    UserInput::type(form, u"{Esc}"_s);
-    QVERIFY(!form->isVisible());
+    QVERIFY(FormRoad::closedBy(form, u"{Esc}"_s));
     QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
     QCOMPARE(flags("P1"), before);
     SHELL_VERIFY_PROMPTS(co);

@@ -56,6 +56,15 @@ inline QStringList rows(SqlConnection &db, const QString &sql)
     return out;
 }
 
+// Types `keys` into `window` and tells whether they closed it. A window the menu opened frees
+// itself as it closes, so it is looked at only while it lives.
+inline bool closedBy(QWidget *window, const QString &keys)
+{
+    const QPointer<QWidget> alive(window);
+    UserInput::type(window, keys);
+    return !alive || !alive->isVisible();
+}
+
 // Closes and frees the windows a test opened, a failed one too, while its company lives, so
 // that the next test's menu routine makes its own.
 struct WindowsFreed
@@ -110,7 +119,7 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, typing = std::move(typing)] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w || w->objectName() != QLatin1String(name))
             return;

@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "AllSubsystems.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -151,7 +150,7 @@ QString run(const QString &programPath, const TestCompany &company, const QStrin
 
 void prepareRoads()
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     QVERIFY2(QFile::exists(mainProgram()), qPrintable(mainProgram()));
 }
 

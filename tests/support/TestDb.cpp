@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AllSubsystems.h"
 #include "db/ReadOnlyRun.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
@@ -128,7 +127,7 @@ const QString kConfiguredRow = u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME
 
 const ConnectionSettings &companyTemplate(DbKind kind)
 {
-    registerCompanySchema();
+    TestDb::registerLayerSchema();
     const auto schema = [](SqlConnection &c) {
         SchemaBuilder::apply(c, SchemaRegistry::instance());
     };

@@ -23,6 +23,11 @@ void addEngineRow(const QString &tag, DbKind kind);
 void addEngineRows(const QString &tag = QString());
 QString engineName(DbKind kind);
 
+// Registers the tables, views and schema steps of the test program's companies once: those of
+// the layer the program tests and of the layers under it (schema/LayerSchema.cpp, compiled for
+// each program by omk_tests()). The first company registers them itself.
+void registerLayerSchema();
+
 // A new company database; for the file kind the file is made at filePath.
 ConnectionSettings newCompanyDatabase(DbKind kind, const QString &filePath);
 // An empty database without the schema (server kind: a new database; file kind: filePath).
