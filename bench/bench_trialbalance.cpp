@@ -10,9 +10,11 @@
 //   when `ledger` is not installed), and the same process only starting and closing. The
 //   classes' balances of the three outputs are compared.
 // The works are run in turn, seven times (the processes three times at 1,000,000 lines and
-// more), and each ratio is the median of the run-by-run ratios. OMK_BENCH_CALLGRIND=1 also counts, under callgrind, the instructions of the window's
-// run, of the dataset on the statement and of the bare GROUP BY, each in a process of its own
-// (=2 keeps their profiles in the temporary folder, bench_trialbalance.callgrind.*).
+// more), and each ratio is the median of the run-by-run ratios. OMK_BENCH_CALLGRIND=1 also
+// counts, under callgrind, the instructions of the window's run, of the dataset on the
+// statement and of the bare GROUP BY, each in a process of its own, and of the whole processes
+// of the trial balance and of only starting and closing (=2 keeps their profiles in the
+// temporary folder, bench_trialbalance.callgrind.*).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
@@ -168,8 +170,9 @@ Run runProcess(const QString &program, const QStringList &args)
     return r;
 }
 
-// The instructions callgrind counts in the function (a pattern) of a child run.
-qint64 instructions(const QString &mode, const QString &function)
+// The instructions callgrind counts in the function (a pattern) of a child run; with no
+// function, in the whole child from its first instruction, the loader's included.
+qint64 instructions(const QString &mode, const QString &function = QString())
 {
     // Valgrind cannot read this build's split debug information; the symbols are enough to
     // collect by function, so it runs a copy without the debug information.
@@ -179,9 +182,12 @@ qint64 instructions(const QString &mode, const QString &function)
                           {u"--strip-debug"_s, QCoreApplication::applicationFilePath(), program});
     QProcess p;
     const QString out = QDir::temp().filePath(u"bench_trialbalance.callgrind.%1"_s.arg(mode));
+    QStringList collect{u"--collect-atstart=yes"_s};
+    if (!function.isEmpty())
+        collect = QStringList{u"--collect-atstart=no"_s, u"--toggle-collect="_s + function};
     p.start(u"valgrind"_s,
-            {u"--tool=callgrind"_s, u"--collect-atstart=no"_s, u"--toggle-collect="_s + function,
-             u"--callgrind-out-file="_s + out, program, u"--child"_s, mode});
+            QStringList{u"--tool=callgrind"_s} + collect +
+                QStringList{u"--callgrind-out-file="_s + out, program, u"--child"_s, mode});
     p.waitForFinished(-1);
     if (qEnvironmentVariableIntValue("OMK_BENCH_CALLGRIND") != 2)
         QFile::remove(out);
@@ -354,6 +360,12 @@ void run(DbKind kind, int lines)
             BenchTiming::reportRatio(
                 kind, u"trial balance window / bare GROUP BY, %1 lines, instructions"_s.arg(size),
                 ratio(windowIns, bareIns));
+        const qint64 printIns = instructions(u"print"_s);
+        const qint64 startIns = instructions(u"start"_s);
+        std::printf("%s, %s lines: instructions (callgrind%s): the whole process of the trial "
+                    "balance %lld, the same process only starting and closing %lld\n",
+                    engine, qPrintable(size), kind == DbKind::Server ? ", this side only" : "",
+                    (long long)printIns, (long long)startIns);
         std::fflush(stdout);
     }
 

@@ -1,6 +1,8 @@
 #include "RtfText.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 
 #include "TextCodecs.h"
 
