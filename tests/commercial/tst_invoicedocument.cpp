@@ -11,10 +11,10 @@
 #include "locks/Locks.h"
 #include "Refusals.h"
 #include "TFDM.h"
+#include "OtherCompanyDb.h"
 #include "TestDb.h"
 #include "TypedSale.h"
 #include "db/DbError.h"
-#include "data/TSarvonaDB.h"
 #include "invoice/InvoiceDocument.h"
 
 using namespace Qt::StringLiterals;
@@ -194,21 +194,7 @@ void tst_InvoiceDocument::saleSavedInAnotherCompany()
     sdm.UserCode = u"P"_s;
     sdm.UserBranchCode = u"A"_s;
     // The program's company is empty; the other one has the cards and an invoice of its own.
-    struct Other
-    {
-        ConnectionSettings settings;
-        TSarvonaDB db;
-        explicit Other(const ConnectionSettings &s) : settings(s)
-        {
-            db.setSettings(s);
-            db.open();
-        }
-        ~Other()
-        {
-            db.close();
-            TestDb::dropDatabase(settings);
-        }
-    } other(TestDb::newCompanyDatabase(kind, co.path(u"DB/DIGER.MDB"_s)));
+    OtherCompanyDb other(kind, co.path(u"DB/DIGER.MDB"_s));
     seed(other.db);
     other.db.exec(u"INSERT INTO FATURA (FATID,TUR,CARIID) VALUES (40,-1,101)"_s);
     CompanyContext company = CompanyContext::On(other.db, u"K"_s, u"B"_s);
