@@ -563,7 +563,7 @@ bool InvoiceDocument::PrepareSave()
     facts.turAdi = h.FieldByName(u"TURADI"_s).AsString();
     facts.tur = h.FieldByName(u"TUR"_s).Value();
     const InvoiceRules::Refusal r = InvoiceRules::CheckBeforeSave(
-        facts, Locks::LockDate(), Company().periodStart, Company().periodEnd);
+        facts, Locks::LockDate(Company()), Company().periodStart, Company().periodEnd);
     if (r.refused) {
         if (!r.focusField.isEmpty())
             emit focusWanted(r.focusField);
