@@ -318,7 +318,7 @@ void run(DbKind kind)
     QElapsedTimer t;
     t.start();
     {
-        WaybillDocument doc(nullptr);
+        WaybillDocument doc(nullptr, FSDM->Company());
         doc.OpenLists();
         TDDSet &h = *doc.Head();
         h.eFilter = u"1=0"_s;

@@ -220,7 +220,7 @@ void run(DbKind kind)
     qint64 next = 0;
     double scanMs = -1, insertMs = -1, workMs = -1;
     const auto scanSlip = [&] {
-        WarehouseSlipDocument doc(nullptr, nullptr, u"DEPOFISISL2"_s);
+        WarehouseSlipDocument doc(nullptr, FSDM->Company(), nullptr, u"DEPOFISISL2"_s);
         TDDSet &h = *doc.Head();
         h.eFilter = u"DEPOFISID=-1"_s;
         h.Open();

@@ -18,9 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
-InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
+InvoiceDocument::InvoiceDocument(QObject *owner, const CompanyContext &company, TDDSet *head)
     : HeadLinesDocument(
-          owner,
+          owner, company,
           {u"FATURA"_s, u"TARIH DESC"_s, u"FATISL"_s, u"FATISLID"_s, u"FATID"_s, u"tFaturaIsl"_s},
           head)
 {
@@ -54,9 +54,9 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     tDoviz = addList("tDoviz", u"DOVIZ"_s, u"ADI"_s);
     TSTOK = addList("TSTOK", u"STOK"_s, u"KODU"_s, u"STOKID,KODU,ADI,BIRIM"_s);
     tMasMer = addList("tMasMer", u"MASMER"_s, u"KODU"_s, u"MASMERID,KODU,ACIKLAMA"_s);
-    TUCHESAP = new TDDSet(this, u"TUCHESAP"_s);
+    TUCHESAP = addDataSet(u"TUCHESAP"_s);
     TUCHESAP->CommandText = u"SELECT HESAPID,KODU,ACIKLAMA,"_s +
-                            FSDM->Dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s}) +
+                            Db().dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s}) +
                             u" AS KODAD FROM HESAP WHERE UCHESAP=1 ORDER BY KODU"_s;
     TUCHESAP->eAllowedUpdateKinds = {};
     m_lists << TUCHESAP;
@@ -68,7 +68,7 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     watchLines({u"BARKOD"_s, u"KODU"_s, u"STOKID"_s, u"FBIRIM"_s, u"FADET"_s, u"ADET"_s},
                [this](const QString &f, const QVariant &) { lineChanged(f); });
 
-    tOdeme = new TDDSet(this, u"tOdeme"_s);
+    tOdeme = addDataSet(u"tOdeme"_s);
     tOdeme->eTableName = u"CARIISLEM"_s;
     tOdeme->eOrder = u"TARIH DESC"_s;
     tOdeme->eFilter = InvoicePayments::kPaymentsCondition;
@@ -83,7 +83,7 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     addLookupField(l, "HESAPKODU", TUCHESAP, "HESAPID", "KODAD", u"Muhasebe Kodu"_s);
 
     // One row held in memory while the document lives; nothing of it is ever written.
-    tG = new TDDSet(this, u"tG"_s);
+    tG = addDataSet(u"tG"_s);
     tG->CachedUpdates = true;
     tG->CommandText = u"SELECT 0 AS CBAKHESAPLA, 0.0 AS CARIBAKIYE, CAST('' AS VARCHAR(5)) AS "
                       "CARIDOVIZKODU"_s;
@@ -101,10 +101,10 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
         FSDM->RunShowingErrors([this] { RefreshCounterpartyBalance(); });
     };
 
-    qKDV = new TDDSet(this, u"qKDV"_s);
+    qKDV = addDataSet(u"qKDV"_s);
     qKDV->eAllowedUpdateKinds = {};
     qKDV->BeforeOpen = [this](TDDSet &d) {
-        d.CommandText = VatSummarySql(FSDM->Dialect(), QString::number(CurrentFatId()));
+        d.CommandText = VatSummarySql(Db().dialect(), QString::number(CurrentFatId()));
     };
 }
 
@@ -125,7 +125,7 @@ InvoiceDocument *InvoiceDocument::OnInvoice()
 
 QString InvoiceDocument::setting(const QString &key, const QString &def) const
 {
-    return FSDM->GetSetting(u"Fatura"_s, key, def).trimmed();
+    return Company().Setting(u"Fatura"_s, key, def).trimmed();
 }
 
 // ------------------------------------------------------------------------ new records
@@ -138,19 +138,19 @@ void InvoiceDocument::newHead(TDDSet &d)
         bool &flag;
         ~Done() { flag = false; }
     } done{Filling};
-    const QDate day =
-        InvoiceRules::NewInvoiceDate(QDate::currentDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
+    const QDate day = InvoiceRules::NewInvoiceDate(QDate::currentDate(), Company().periodStart,
+                                                   Company().periodEnd);
     writeAtOnce(&d, [&] {
         d.FieldByName(u"TARIH"_s).SetValue(day);
         d.FieldByName(u"VADE"_s).SetValue(day);
         d.FieldByName(u"SAAT"_s).SetValue(QDateTime::currentDateTime());
         d.FieldByName(u"TUR"_s).SetValue(1);
-        d.FieldByName(u"USER"_s).SetValue(FSDM->UserCode);
-        d.FieldByName(u"FATID"_s).SetValue(FSDM->NextCounterValue(u"FATURA"_s));
+        d.FieldByName(u"USER"_s).SetValue(Company().user);
+        d.FieldByName(u"FATID"_s).SetValue(Company().NextCounter(u"FATURA"_s));
         d.FieldByName(u"DEPOID"_s).SetValue(TFDM::MainWarehouseId);
         d.FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s);
         d.FieldByName(u"DOVIZKURU"_s).SetValue(1);
-        d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"SKODU"_s).SetValue(Company().branch);
         d.FieldByName(u"YAZONAY"_s).SetValue(false);
         d.FieldByName(u"FIPTAL"_s).SetValue(0);
     });
@@ -193,8 +193,8 @@ void InvoiceDocument::headChanged(const QString &f, const QVariant &old)
         setCurrencyRate();
     } else if (f == "TARIH"_L1) {
         const QDate day = h.FieldByName(u"TARIH"_s).AsDate();
-        if (day.isValid() && ((FSDM->PeriodStart.isValid() && day < FSDM->PeriodStart) ||
-                              (FSDM->PeriodEnd.isValid() && day > FSDM->PeriodEnd)))
+        if (day.isValid() && ((Company().periodStart.isValid() && day < Company().periodStart) ||
+                              (Company().periodEnd.isValid() && day > Company().periodEnd)))
             FSDM->ShowWarning(InvoiceRules::kOutsidePeriod);
     } else if (f == "ONAKIT"_L1 || f == "OKK"_L1 || f == "OTICKET"_L1) {
         FlushTotals();
@@ -218,10 +218,9 @@ void InvoiceDocument::copyCounterparty()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0)
         return;
-    QSqlQuery q =
-        WriteBatch(FSDM->DB).again(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
-                                   "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
-                                   {id});
+    QSqlQuery q = WriteBatch(Db()).again(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
+                                         "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
+                                         {id});
     if (!q.next()) {
         q.finish();
         return;
@@ -263,11 +262,11 @@ void InvoiceDocument::setKind(const QVariant &old)
     const QString kind = h.FieldByName(u"TURADI"_s).AsString();
     const bool ok = FSDM->RunShowingErrors([&] {
         // A kind that FATTUR does not know gives no sign, so that the save refuses it.
-        const QVariant sign = FSDM->DB.scalar(kKindSign, {kind});
+        const QVariant sign = Db().scalar(kKindSign, {kind});
         h.FieldByName(u"TUR"_s).SetValue(sign.isNull() ? QVariant() : QVariant(sign.toInt()));
         const QString number = h.FieldByName(u"FATNO"_s).AsString();
         if (!number.isEmpty() && HeadValue("CARIID") != 0 && !sign.isNull() &&
-            InvoiceRules::InvoiceNumberTaken(FSDM->DB, CurrentFatId(), qint64(HeadValue("CARIID")),
+            InvoiceRules::InvoiceNumberTaken(Db(), CurrentFatId(), qint64(HeadValue("CARIID")),
                                              sign.toDouble(), number) &&
             !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
             throw OperationAborted();
@@ -275,7 +274,7 @@ void InvoiceDocument::setKind(const QVariant &old)
     if (!ok) {
         FSDM->ShowError(u"Fatura türünün katsayısı okunamadı!"_s);
         h.FieldByName(u"TURADI"_s).SetValue(old);
-        const QVariant sign = FSDM->DB.scalar(kKindSign, {old.toString()});
+        const QVariant sign = Db().scalar(kKindSign, {old.toString()});
         h.FieldByName(u"TUR"_s).SetValue(sign);
         return;
     }
@@ -307,14 +306,14 @@ void InvoiceDocument::lineChanged(const QString &f)
     TDDSet &l = *Lines();
     FSDM->RunShowingErrors([&] {
         if (f == "BARKOD"_L1) {
-            const QVariant id = InvoiceRules::StockOfBarcode(FSDM->DB, l.FieldByName(f).AsString());
+            const QVariant id = InvoiceRules::StockOfBarcode(Db(), l.FieldByName(f).AsString());
             if (!id.isNull()) {
                 l.FieldByName(u"STOKID"_s).SetValue(id);
                 fillLineFromStock();
             }
         } else if (f == "KODU"_L1) {
             l.FieldByName(u"STOKID"_s)
-                .SetValue(InvoiceRules::StockOfCode(FSDM->DB, l.FieldByName(f).AsString()));
+                .SetValue(InvoiceRules::StockOfCode(Db(), l.FieldByName(f).AsString()));
             fillLineFromStock();
         } else if (f == "STOKID"_L1) {
             fillLineFromStock();
@@ -323,14 +322,14 @@ void InvoiceDocument::lineChanged(const QString &f)
             const double quantity = l.FieldByName(u"FADET"_s).AsFloat();
             if (!unit.isEmpty() && quantity != 0)
                 if (const auto base = InvoiceRules::QuantityInBaseUnit(
-                        FSDM->DB, l.FieldByName(u"STOKID"_s).AsInteger(), unit, quantity))
+                        Db(), l.FieldByName(u"STOKID"_s).AsInteger(), unit, quantity))
                     l.FieldByName(u"ADET"_s).SetValue(*base);
         } else if (f == "ADET"_L1) {
             if (HeadValue("TUR") != 1 && HeadValue("DEPOID") != 0 &&
                 l.FieldByName(u"STOKID"_s).AsInteger() != 0 &&
                 setting(u"Satıs Faturasında Bakiye Kontrol"_s, u"0"_s) == "1"_L1) {
                 const QString warning = InvoiceRules::StockShortage(
-                    FSDM->DB, qint64(HeadValue("DEPOID")), l.FieldByName(u"STOKID"_s).AsInteger(),
+                    Db(), qint64(HeadValue("DEPOID")), l.FieldByName(u"STOKID"_s).AsInteger(),
                     l.FieldByName(u"ADET"_s).AsFloat());
                 if (!warning.isEmpty())
                     FSDM->ShowWarning(warning);
@@ -368,7 +367,7 @@ void InvoiceDocument::fillLineFromStock()
     const qint64 stokId = l.FieldByName(u"STOKID"_s).AsInteger();
     if (stokId == 0)
         return;
-    const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
+    const auto fill = InvoiceRules::FillLineFromStock(Db(), stokId, lineContext());
     if (!fill)
         return;
     writeAtOnce(&l, [&] {
@@ -390,7 +389,7 @@ std::optional<InvoiceRules::LineFill> InvoiceDocument::fillOf(qint64 stokId)
 {
     if (stokId == 0)
         return std::nullopt;
-    return InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
+    return InvoiceRules::FillLineFromStock(Db(), stokId, lineContext());
 }
 
 QStringList InvoiceDocument::UnitChoices(qint64 stokId)
@@ -480,7 +479,7 @@ void InvoiceDocument::SplitVatOfLine()
 void InvoiceDocument::DrawNumber()
 {
     EditHead();
-    Head()->FieldByName(u"FATNO"_s).SetValue(QString::number(FSDM->NextCounterValue(u"FATNO"_s)));
+    Head()->FieldByName(u"FATNO"_s).SetValue(QString::number(Company().NextCounter(u"FATNO"_s)));
 }
 
 void InvoiceDocument::TakeCounterpartyOfCard(const QString &card)
@@ -488,7 +487,7 @@ void InvoiceDocument::TakeCounterpartyOfCard(const QString &card)
     if (card.isEmpty() || !Head()->Active())
         return;
     const QVariant id =
-        FSDM->DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO="_s + TFSDM::SqlQuote(card));
+        Db().scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO="_s + TFSDM::SqlQuote(card));
     if (id.isNull())
         return;
     EditHead();
@@ -504,7 +503,7 @@ void InvoiceDocument::RefreshCounterpartyBalance()
     tG->FieldByName(u"CARIBAKIYE"_s).SetValue(0.0);
     tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(QString());
     const qint64 cariId = qint64(HeadValue("CARIID"));
-    QSqlQuery q = FSDM->DB.exec(u"SELECT DOVIZ FROM OMK_CARI WHERE CARIID=?"_s, {cariId});
+    QSqlQuery q = Db().exec(u"SELECT DOVIZ FROM OMK_CARI WHERE CARIID=?"_s, {cariId});
     if (q.next()) {
         tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(q.value(0).toString());
         const QString kind = Head()->FieldByName(u"TURADI"_s).AsString();
@@ -545,7 +544,7 @@ void InvoiceDocument::ReopenPayments()
 void InvoiceDocument::UpdateInvoicePayments(std::optional<double> paidRead)
 {
     FlushTotals();
-    InvoicePayments::Update(FSDM->DB, *Head(), paidRead);
+    InvoicePayments::Update(Db(), *Head(), paidRead);
 }
 
 // ------------------------------------------------------------------------ save
@@ -563,8 +562,8 @@ bool InvoiceDocument::PrepareSave()
     facts.cariId = qint64(HeadValue("CARIID"));
     facts.turAdi = h.FieldByName(u"TURADI"_s).AsString();
     facts.tur = h.FieldByName(u"TUR"_s).Value();
-    const InvoiceRules::Refusal r =
-        InvoiceRules::CheckBeforeSave(facts, Locks::LockDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
+    const InvoiceRules::Refusal r = InvoiceRules::CheckBeforeSave(
+        facts, Locks::LockDate(Company()), Company().periodStart, Company().periodEnd);
     if (r.refused) {
         if (!r.focusField.isEmpty())
             emit focusWanted(r.focusField);
@@ -574,8 +573,8 @@ bool InvoiceDocument::PrepareSave()
     }
     const QString number = h.FieldByName(u"FATNO"_s).AsString();
     if (!number.isEmpty() &&
-        InvoiceRules::InvoiceNumberTaken(FSDM->DB, CurrentFatId(), facts.cariId,
-                                         facts.tur.toDouble(), number) &&
+        InvoiceRules::InvoiceNumberTaken(Db(), CurrentFatId(), facts.cariId, facts.tur.toDouble(),
+                                         number) &&
         !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
         return false;
     if (!ApplyInvoiceCancellation())
@@ -584,14 +583,15 @@ bool InvoiceDocument::PrepareSave()
     // The cash-sales account is paid on the spot and has no credit to exceed.
     const bool creditCheck =
         facts.tur.toInt() == -1 && facts.cariId != -1 &&
-        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
+        Company().Setting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
     // The counterparty's and the payments' figures at once: nothing below changes them.
     const InvoiceRules::SaveReads reads =
-        InvoiceRules::ReadForSave(FSDM->DB, facts.cariId, CurrentFatId(), creditCheck);
+        InvoiceRules::ReadForSave(Db(), facts.cariId, CurrentFatId(), creditCheck);
     if (creditCheck) {
         const InvoiceRules::Credit c = InvoiceRules::CreditOf(reads, HeadValue("GTOPLAM"));
         if (c.exceeded) {
-            if (FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Yetersizse Sadece Uyar"_s, u"1"_s)
+            if (Company()
+                    .Setting(u"Cari"_s, u"Kredi Limiti Yetersizse Sadece Uyar"_s, u"1"_s)
                     .trimmed() == "1"_L1)
                 FSDM->ShowWarning(InvoiceRules::kCreditWarning);
             else
@@ -602,7 +602,7 @@ bool InvoiceDocument::PrepareSave()
     RecalcTotals();
     // The paid sum goes with the head's save (payments may already point at a new FATID).
     InvoicePayments::Update(
-        FSDM->DB, h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
+        Db(), h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
     // A save that changes no line (the paid sum stored after a payment) leaves the waybill
     // links as they are; only a purchase updates the cards' last purchase.
     m_waybillLinksDue = m_waybillLinksFailed || !Lines()->Active() || Lines()->UpdatesPending();
@@ -613,8 +613,8 @@ bool InvoiceDocument::PrepareSave()
 void InvoiceDocument::AfterSave(qint64 fatId)
 {
     if (m_purchaseSaved)
-        FSDM->RunShowingErrors([fatId] {
-            InvoiceRules::UpdateStockLastPurchase(FSDM->DB, fatId,
+        FSDM->RunShowingErrors([this, fatId] {
+            InvoiceRules::UpdateStockLastPurchase(Db(), fatId,
                                                   [](const QString &e) { FSDM->ShowError(e); });
         });
     // An empty list of payments is kept for the next new invoice (it has none either).
@@ -622,17 +622,18 @@ void InvoiceDocument::AfterSave(qint64 fatId)
         tOdeme->Close();
     if (setting(u"Alis Faturasini Plana Ekle"_s, u"0"_s) == "1"_L1)
         FSDM->RunShowingErrors(
-            [fatId] { InvoiceRules::AddInvoiceToPlan(FSDM->DB, fatId, FSDM->UserBranchCode); });
+            [this, fatId] { InvoiceRules::AddInvoiceToPlan(Db(), fatId, Company().branch); });
     try {
         if (m_waybillLinksDue)
-            InvoiceRules::LinkWaybills(FSDM->DB, fatId);
+            InvoiceRules::LinkWaybills(Db(), fatId);
         m_waybillLinksFailed = false;
     } catch (const DbError &e) {
         m_waybillLinksFailed = true; // the next save links again, lines changed or not
         FSDM->ShowError(InvoiceRules::kWaybillLinkFail + e.message());
     }
     if (setting(u"Faturada Ayni Stoklari Birlestir"_s, u"0"_s) == "1"_L1)
-        FSDM->RunShowingErrors([fatId] { InvoiceRules::MergeEqualInvoiceLines(FSDM->DB, fatId); });
+        FSDM->RunShowingErrors(
+            [this, fatId] { InvoiceRules::MergeEqualInvoiceLines(Db(), fatId); });
 }
 
 bool InvoiceDocument::Save(QString *refusal)
@@ -671,9 +672,9 @@ int InvoiceDocument::ImportWaybill(qint64 irsCounter)
         QVariant stokId, aciklama, birim, adet, bFiyat, satirInd, satirInd2, hesapId, kdv;
     };
     QVector<Row> rows;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT STOKID,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,SATIRIND,SATIRIND2,"
-                                "HESAPID,KDV FROM IRSDETAY WHERE IRSCOUNTER=? ORDER BY FATSTRID"_s,
-                                {irsCounter});
+    QSqlQuery q = Db().exec(u"SELECT STOKID,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,SATIRIND,SATIRIND2,"
+                            "HESAPID,KDV FROM IRSDETAY WHERE IRSCOUNTER=? ORDER BY FATSTRID"_s,
+                            {irsCounter});
     while (q.next())
         rows << Row{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
                     q.value(5), q.value(6), q.value(7), q.value(8)};
@@ -779,7 +780,8 @@ bool InvoiceDocument::ApplyInvoiceCancellation()
         reset();
         return true;
     };
-    if (FSDM->GetSetting(u"Iptal"_s, u"Fatura İptali Yapılırken Şifre Sorulsun"_s, u"0"_s)
+    if (Company()
+                .Setting(u"Iptal"_s, u"Fatura İptali Yapılırken Şifre Sorulsun"_s, u"0"_s)
                 .trimmed() == "1"_L1 &&
         !FSDM->CheckSectionPassword(u"Fatura İptali"_s))
         return decline();
@@ -797,7 +799,7 @@ bool InvoiceDocument::ApplyInvoiceCancellation()
     // The stamps of the cancellation itself, not of a later save.
     if (!stored || h.FieldByName(u"FIPTALTARIH"_s).IsNull()) {
         h.FieldByName(u"FIPTALTARIH"_s).SetValue(QDateTime::currentDateTime());
-        h.FieldByName(u"FIPTALKULLANICI"_s).SetValue(FSDM->UserCode);
+        h.FieldByName(u"FIPTALKULLANICI"_s).SetValue(Company().user);
     }
     return true;
 }
@@ -810,8 +812,7 @@ int InvoiceDocument::CopyInvoice()
     if (!h.Active() || h.RecNo() < 0 || h.IsEditing())
         return 0;
     const qint64 source = CurrentFatId();
-    QSqlQuery q =
-        FSDM->DB.exec(u"SELECT * FROM FATISL WHERE FATID=? ORDER BY FATISLID"_s, {source});
+    QSqlQuery q = Db().exec(u"SELECT * FROM FATISL WHERE FATID=? ORDER BY FATISLID"_s, {source});
     QVector<QVariantMap> lines;
     while (q.next()) {
         QVariantMap row;
@@ -875,7 +876,7 @@ int InvoiceDocument::PrintLabels()
     rows.eAllowedUpdateKinds = {};
     rows.Open();
     const QString printer =
-        FSDM->GetSetting(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"BARKOD"_s);
+        Company().Setting(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"BARKOD"_s);
     // Labels go to the label printer whatever the list output kind; the kind is the user's
     // again afterwards.
     struct Restore

@@ -17,7 +17,7 @@ class InvoiceDocument : public HeadLinesDocument
     Q_OBJECT
 public:
     // `head`: the list of invoices of the window that shows the document, else its own.
-    explicit InvoiceDocument(QObject *owner, TDDSet *head = nullptr);
+    InvoiceDocument(QObject *owner, const CompanyContext &company, TDDSet *head = nullptr);
 
     // The invoice document made last of those alive; OnInvoice: the first made of those on
     // a stored invoice (nullptr when none).

@@ -89,7 +89,7 @@ QString TFSSAFATURA::setting(const QString &key, const QString &def) const
 
 void TFSSAFATURA::buildDataSets()
 {
-    setDocument(new InvoiceDocument(this, tDBG));
+    setDocument(new InvoiceDocument(this, FSDM->Company(), tDBG));
     tFaturaIsl = Document->Lines();
     // The box that was clicked shows the value put back once its own write is over.
     connect(Document, &HeadLinesDocument::valuePutBack, this, [this](const QString &field) {

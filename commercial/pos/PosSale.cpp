@@ -22,7 +22,7 @@ const QString PosSale::kAskPrinted = u"Bu Fiş Yazdırılmış Vazgeçmek İster
 const QString PosSale::kTreat = u"*** IKRAM ***"_s;
 const QString PosSale::kReceiptTemplate = u"BYPOS.Rpf"_s;
 
-PosSale::PosSale(QObject *owner) : InvoiceDocument(owner)
+PosSale::PosSale(QObject *owner, const CompanyContext &company) : InvoiceDocument(owner, company)
 {
     PaymentEntry = [] { return FDM->ShowCariIslemSource(-1, QString()); };
     ReceiptPrinter = [](const QString &name, TDDSet *head, TDDSet *lines) {
@@ -38,7 +38,7 @@ int PosSale::PriceLevel()
 QVector<PosSale::Group> PosSale::StockGroups() const
 {
     QVector<Group> groups;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT KODU,ADI FROM STOKGRUP ORDER BY ADI"_s);
+    QSqlQuery q = Db().exec(u"SELECT KODU,ADI FROM STOKGRUP ORDER BY ADI"_s);
     while (q.next())
         groups << Group{q.value(0).toString(), q.value(1).toString()};
     return groups;
@@ -48,9 +48,9 @@ QVector<PosSale::Tile> PosSale::ProductTiles(const QString &groupCode, bool with
 {
     const QString price = u"SFIYAT"_s + QString::number(PriceLevel());
     QVector<Tile> tiles;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT STOKID,ADI,"_s + price +
-                                    u",SDOVIZ FROM STOK WHERE GRUP=? ORDER BY ADI"_s,
-                                {groupCode});
+    QSqlQuery q = Db().exec(u"SELECT STOKID,ADI,"_s + price +
+                                u",SDOVIZ FROM STOK WHERE GRUP=? ORDER BY ADI"_s,
+                            {groupCode});
     while (q.next()) {
         Tile t;
         t.stokId = q.value(0).toLongLong();
@@ -67,7 +67,7 @@ QVector<PosSale::Tile> PosSale::ProductTiles(const QString &groupCode, bool with
         return tiles;
     // The balances of the whole page in one sum, not one query a tile.
     QHash<qint64, double> balances;
-    QSqlQuery b = FSDM->DB.exec(
+    QSqlQuery b = Db().exec(
         u"SELECT L.STOKID,SUM(L.GCADET) FROM STOKISL L INNER JOIN STOK S ON S.STOKID=L.STOKID "
         "WHERE L.DEPOID=? AND S.GRUP=? GROUP BY L.STOKID"_s,
         {PosWarehouseId, groupCode});
@@ -114,7 +114,7 @@ void PosSale::EnsurePosInvoice()
     h.Append();
     h.FieldByName(u"TURADI"_s).SetValue(u"PERAKENDE"_s);
     h.FieldByName(u"CARIID"_s).SetValue(-1);
-    h.FieldByName(u"FATNO"_s).SetValue(QString::number(FSDM->NextCounterValue(u"FATNO"_s)));
+    h.FieldByName(u"FATNO"_s).SetValue(QString::number(Company().NextCounter(u"FATNO"_s)));
     h.Post();
     h.Edit();
 }
@@ -140,9 +140,9 @@ bool PosSale::AddByBarcode(const QString &barcode, qint64 pickedStokId, const QS
     if (!code.isEmpty()) {
         // The barcode's card and whether the card still stands in one read: a till runs it at
         // every scan.
-        QSqlQuery q = FSDM->DB.exec(u"SELECT B.STOKID, S.STOKID FROM BARKOD B LEFT JOIN STOK S "
-                                    "ON S.STOKID=B.STOKID WHERE B.BARKOD=?"_s,
-                                    {code});
+        QSqlQuery q = Db().exec(u"SELECT B.STOKID, S.STOKID FROM BARKOD B LEFT JOIN STOK S "
+                                "ON S.STOKID=B.STOKID WHERE B.BARKOD=?"_s,
+                                {code});
         if (q.next()) {
             stokId = q.value(0).toLongLong();
             cardStands = !q.value(1).isNull();
@@ -151,16 +151,15 @@ bool PosSale::AddByBarcode(const QString &barcode, qint64 pickedStokId, const QS
         if (stokId == 0) {
             if (FSDM->AskYesNo(kAskNewCard) && NewStockCard)
                 if (const qint64 made = NewStockCard(); made != 0) {
-                    FSDM->DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES (?,?,?)"_s,
-                                  {FSDM->NextCounterValue(u"BARKOD"_s), made, code});
+                    Db().exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES (?,?,?)"_s,
+                              {Company().NextCounter(u"BARKOD"_s), made, code});
                     TSTOK->Requery();
                 }
             return false;
         }
     } else {
         stokId = pickedStokId;
-        cardStands =
-            FSDM->DB.scalar(u"SELECT STOKID FROM STOK WHERE STOKID=?"_s, {stokId}).isValid();
+        cardStands = Db().scalar(u"SELECT STOKID FROM STOK WHERE STOKID=?"_s, {stokId}).isValid();
     }
     if (!cardStands)
         throw DbError(kUnknownStock);
@@ -173,7 +172,7 @@ void PosSale::TakeCard(const QString &card)
     const QString number = card.trimmed();
     if (number.isEmpty())
         return;
-    const QVariant id = FSDM->DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO=?"_s, {number});
+    const QVariant id = Db().scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO=?"_s, {number});
     if (!id.isValid() || id.isNull())
         throw DbError(kUnknownCard);
     if (!Head()->Active() || !HasHeadRecord())
@@ -223,7 +222,7 @@ bool PosSale::storeBatch()
 
 double PosSale::PaidSum() const
 {
-    return InvoicePayments::PaymentSum(FSDM->DB, CurrentFatId(), qint64(HeadValue("CARIID")),
+    return InvoicePayments::PaymentSum(Db(), CurrentFatId(), qint64(HeadValue("CARIID")),
                                        HeadValue("TUR"));
 }
 
@@ -262,7 +261,8 @@ PosSale::PayEnd PosSale::TakePayment()
         Lines()->Requery();
     if (cancelled)
         return PayEnd::Cancelled;
-    if (FSDM->GetSetting(u"Perakende Satış"_s, u"Ödemeden Sonra Otomatik Yazdır"_s, u"1"_s)
+    if (Company()
+            .Setting(u"Perakende Satış"_s, u"Ödemeden Sonra Otomatik Yazdır"_s, u"1"_s)
             .trimmed() == "1"_L1)
         ReceiptPrinter(kReceiptTemplate, Head(), Lines());
     CloseReceipt();
@@ -296,7 +296,7 @@ bool PosSale::DeleteReceipt()
     if (Head()->IsEditing())
         Head()->Cancel();
     Head()->CancelUpdates();
-    InvoiceRules::DeleteInvoice(FSDM->DB, fatId);
+    InvoiceRules::DeleteInvoice(Db(), fatId);
     CloseReceipt();
     return true;
 }

@@ -18,7 +18,7 @@ class PosSale : public InvoiceDocument
 {
     Q_OBJECT
 public:
-    explicit PosSale(QObject *owner);
+    PosSale(QObject *owner, const CompanyContext &company);
 
     // The branch and warehouse chosen at the sale login; they stay until it runs again.
     static inline QString PosBranchCode;

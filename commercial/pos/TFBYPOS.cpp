@@ -64,7 +64,7 @@ TFBYPOS::TFBYPOS()
 {
     setObjectName(u"FBYPOS"_s);
     setWindowTitle(u"Sarvona Bilgi Yönetimi Satış"_s);
-    Sale = new PosSale(this);
+    Sale = new PosSale(this, FSDM->Company());
     Sale->NewStockCard = [] {
         const qint64 before = FSDM->DB.scalar(u"SELECT MAX(STOKID) FROM STOK"_s).toLongLong();
         FSDM->OpenForm(u"TFSStok"_s, -1, true);

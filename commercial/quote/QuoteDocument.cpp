@@ -101,8 +101,8 @@ const QStringList &QuoteDocument::Titles()
     return titles;
 }
 
-QuoteDocument::QuoteDocument(QObject *owner, TDDSet *head)
-    : HeadLinesDocument(owner,
+QuoteDocument::QuoteDocument(QObject *owner, const CompanyContext &company, TDDSet *head)
+    : HeadLinesDocument(owner, company,
                         {u"TEKLIF"_s, u"TARIH DESC, TEKLIFID DESC"_s, u"TEKLIFISL"_s,
                          u"TEKLIFISLID"_s, u"TEKLIFID"_s, u"TTD"_s},
                         head)
@@ -165,8 +165,8 @@ QuoteDocument::QuoteDocument(QObject *owner, TDDSet *head)
 
 void QuoteDocument::newHead(TDDSet &d)
 {
-    const auto setting = [](const QString &key, const QString &def) {
-        return FSDM->GetSetting(kSection, key, def);
+    const auto setting = [this](const QString &key, const QString &def) {
+        return Company().Setting(kSection, key, def);
     };
     const QDate today = QDate::currentDate();
     bool ok = false;
@@ -174,12 +174,12 @@ void QuoteDocument::newHead(TDDSet &d)
     if (!ok)
         days = 30;
     writeAtOnce(&d, [&] {
-        d.FieldByName(u"TEKLIFID"_s).SetValue(FSDM->NextCounterValue(u"TEKLIF"_s));
-        d.FieldByName(u"SUBEKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"TEKLIFID"_s).SetValue(Company().NextCounter(u"TEKLIF"_s));
+        d.FieldByName(u"SUBEKODU"_s).SetValue(Company().branch);
         d.FieldByName(u"TARIH"_s).SetValue(today);
         d.FieldByName(u"YETKILI"_s).SetValue(u"Yetkili"_s);
-        d.FieldByName(u"HAZIRLAYAN"_s).SetValue(FSDM->UserCode);
-        d.FieldByName(u"ONAYLAYAN"_s).SetValue(FSDM->UserCode);
+        d.FieldByName(u"HAZIRLAYAN"_s).SetValue(Company().user);
+        d.FieldByName(u"ONAYLAYAN"_s).SetValue(Company().user);
         d.FieldByName(u"OPSIYON"_s).SetValue(QuoteRules::OptionDate(today, days));
         d.FieldByName(u"DOVIZ"_s).SetValue(setting(u"Standart Döviz"_s, u"Euro"_s).left(5));
         d.FieldByName(u"BOLGE"_s).SetValue(setting(u"Standart Bölge"_s, u"Akdeniz"_s).left(20));
@@ -198,7 +198,7 @@ void QuoteDocument::copyCustomer()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0 || Copying)
         return;
-    QSqlQuery q = WriteBatch(FSDM->DB).again(
+    QSqlQuery q = WriteBatch(Db()).again(
         u"SELECT UNVANI,ADRES1,ADRES2,SEHIR,YETKILI,FAX,EMAIL,TEL1 FROM OMK_CARI WHERE CARIID=?"_s,
         {id});
     if (!q.next())

@@ -13,7 +13,7 @@ class QuoteDocument : public HeadLinesDocument
 {
     Q_OBJECT
 public:
-    explicit QuoteDocument(QObject *owner, TDDSet *head = nullptr);
+    QuoteDocument(QObject *owner, const CompanyContext &company, TDDSet *head = nullptr);
 
     static inline const QString kSection = QStringLiteral("Teklif");
 

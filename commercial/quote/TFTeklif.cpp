@@ -36,7 +36,7 @@ void takeTypedOrPicked(TDBComboBox *e, const QStringList &entries)
 TFTeklif::TFTeklif() : DocumentWindow(u"FTeklif"_s)
 {
     setWindowTitle(u"Teklif ve Sözleşme Listesi"_s);
-    auto *quote = new QuoteDocument(this, tDBG);
+    auto *quote = new QuoteDocument(this, FSDM->Company(), tDBG);
     SetListDataSet(tDBG);
     setDocument(quote);
     TTD = Document->Lines();

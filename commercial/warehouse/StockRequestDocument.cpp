@@ -17,9 +17,9 @@ const QString kRequestingFixed = u"Stoklar için talep eden depoyu değiştireme
 // One text for both buttons: the issue button's own text ended mid-sentence.
 const QString kOnlyInProgress = u"Sadece İŞLEMDE durumunda olan kayıtlara yapılabilir "_s;
 
-bool settingOn(const QString &key)
+bool settingOn(const CompanyContext &company, const QString &key)
 {
-    return FSDM->GetSetting(StockRequestDocument::kSection, key, u"0"_s).trimmed() == "1"_L1;
+    return company.Setting(StockRequestDocument::kSection, key, u"0"_s).trimmed() == "1"_L1;
 }
 
 } // namespace
@@ -30,8 +30,9 @@ const QStringList &StockRequestDocument::States()
     return states;
 }
 
-StockRequestDocument::StockRequestDocument(QObject *owner, TDDSet *head)
-    : HeadLinesDocument(owner,
+StockRequestDocument::StockRequestDocument(QObject *owner, const CompanyContext &company,
+                                           TDDSet *head)
+    : HeadLinesDocument(owner, company,
                         {u"TALEPFIS"_s, u"TARIH DESC"_s, u"TALEPFISISL"_s, u"TALEPFISISLID"_s,
                          u"TALEPFISID"_s, u"tTalepFisIsl"_s},
                         head)
@@ -81,14 +82,14 @@ QString StockRequestDocument::State() const
 void StockRequestDocument::newHead(TDDSet &d)
 {
     writeAtOnce(&d, [&] {
-        d.FieldByName(u"TALEPFISID"_s).SetValue(FSDM->NextCounterValue(u"TALEPFIS"_s));
+        d.FieldByName(u"TALEPFISID"_s).SetValue(Company().NextCounter(u"TALEPFIS"_s));
         d.FieldByName(u"TARIH"_s).SetValue(QDateTime(QDate::currentDate(), QTime()));
-        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+        d.FieldByName(u"YETKILI"_s).SetValue(Company().user.left(15));
         if (TFDM::MainWarehouseId > 0)
             d.FieldByName(u"CDEPOID"_s).SetValue(TFDM::MainWarehouseId);
         d.FieldByName(u"ISLEM"_s).SetValue(u"TALEP"_s);
         d.FieldByName(u"DURUM"_s).SetValue(kNew);
-        d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"SKODU"_s).SetValue(Company().branch);
     });
 }
 
@@ -100,13 +101,13 @@ void StockRequestDocument::checkHead(TDDSet &d)
 
 void StockRequestDocument::newLine(TDDSet &d)
 {
-    d.FieldByName(u"TALEPFISISLID"_s).SetValue(FSDM->NextCounterValue(u"TALEPFISISL"_s));
-    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+    d.FieldByName(u"TALEPFISISLID"_s).SetValue(Company().NextCounter(u"TALEPFISISL"_s));
+    d.FieldByName(u"YETKILI"_s).SetValue(Company().user.left(15));
 }
 
 double StockRequestDocument::stockOf(qint64 stokId, qint64 depoId) const
 {
-    return FSDM->DB
+    return Db()
         .scalar(u"SELECT SUM(GCADET) AS ADET FROM STOKISL WHERE STOKID=? AND SKODU=? "
                 "AND DEPOID=?"_s,
                 {stokId, Head()->FieldByName(u"SKODU"_s).AsString(), depoId})
@@ -120,12 +121,12 @@ void StockRequestDocument::cardChosen()
     if (id == 0 || !HasHeadRecord())
         return;
     writeAtOnce(&l, [&] {
-        if (settingOn(u"Talep Eden Deponun Stok Miktarı gelsin"_s)) {
+        if (settingOn(Company(), u"Talep Eden Deponun Stok Miktarı gelsin"_s)) {
             l.FieldByName(u"SMIKTAR"_s)
                 .SetValue(stockOf(id, Head()->FieldByName(u"GDEPOID"_s).AsInteger()));
             RequestingStockFetched = true;
         }
-        if (settingOn(u"Talep Edilen Deponun Stok Miktarı gelsin"_s))
+        if (settingOn(Company(), u"Talep Edilen Deponun Stok Miktarı gelsin"_s))
             l.FieldByName(u"ADMIKTAR"_s)
                 .SetValue(stockOf(id, Head()->FieldByName(u"CDEPOID"_s).AsInteger()));
     });
@@ -133,8 +134,9 @@ void StockRequestDocument::cardChosen()
 
 void StockRequestDocument::requestingWarehouseChanged(const QVariant &old)
 {
-    if (m_puttingBack || !RequestingStockFetched || !settingOn(u"Stok Eldeki Miktarı gelsin"_s) ||
-        !Lines()->Active() || Lines()->RecordCount() == 0)
+    if (m_puttingBack || !RequestingStockFetched ||
+        !settingOn(Company(), u"Stok Eldeki Miktarı gelsin"_s) || !Lines()->Active() ||
+        Lines()->RecordCount() == 0)
         return;
     m_puttingBack = true;
     Head()->FieldByName(u"GDEPOID"_s).SetValue(old);
@@ -188,7 +190,7 @@ void StockRequestDocument::writeState(const QString &state)
     TDDSet &h = *Head();
     if (h.IsEditing()) {
         h.FieldByName(u"DURUM"_s).SetValue(state);
-        FSDM->DB.exec(u"UPDATE TALEPFIS SET DURUM=? WHERE TALEPFISID=?"_s, {state, HeadKey()});
+        Db().exec(u"UPDATE TALEPFIS SET DURUM=? WHERE TALEPFISID=?"_s, {state, HeadKey()});
         return;
     }
     // Only the state is written: a request kept from before the branch rule (no SKODU)
@@ -232,7 +234,7 @@ bool StockRequestDocument::Approve()
             l.Post();
         }
     } else {
-        FSDM->DB.exec(u"UPDATE TALEPFISISL SET VMIKTAR=TMIKTAR WHERE TALEPFISID=?"_s, {HeadKey()});
+        Db().exec(u"UPDATE TALEPFISISL SET VMIKTAR=TMIKTAR WHERE TALEPFISID=?"_s, {HeadKey()});
         l.Close();
     }
     FSDM->ShowInfo(u"Onaylama İşlemi Tamamlandı"_s);
@@ -257,9 +259,9 @@ void StockRequestDocument::FillIssueSlip(WarehouseSlipDocument &slip) const
     s.FieldByName(u"ENO"_s).SetValue(QString::number(HeadKey()));
     s.FieldByName(u"ACIKLAMA"_s).SetValue(u"Talepten oluşan otomatik fiş~"_s);
     s.Post();
-    QSqlQuery q = FSDM->DB.exec(u"SELECT STOKID,VMIKTAR FROM TALEPFISISL WHERE TALEPFISID=? "
-                                "AND VMIKTAR>0 ORDER BY TALEPFISISLID"_s,
-                                {HeadKey()});
+    QSqlQuery q = Db().exec(u"SELECT STOKID,VMIKTAR FROM TALEPFISISL WHERE TALEPFISID=? "
+                            "AND VMIKTAR>0 ORDER BY TALEPFISISLID"_s,
+                            {HeadKey()});
     QList<std::pair<qint64, double>> given;
     while (q.next())
         given.append({q.value(0).toLongLong(), q.value(1).toDouble()});
@@ -305,9 +307,9 @@ bool StockRequestDocument::DeleteRequest(qint64 talepFisId)
 {
     if (!FSDM->AskYesNo(WarehouseSlipRules::kDeleteQuestion))
         return false;
-    DbTransaction t(FSDM->DB);
-    FSDM->DB.exec(u"DELETE FROM TALEPFISISL WHERE TALEPFISID=?"_s, {talepFisId});
-    FSDM->DB.exec(u"DELETE FROM TALEPFIS WHERE TALEPFISID=?"_s, {talepFisId});
+    DbTransaction t(Db());
+    Db().exec(u"DELETE FROM TALEPFISISL WHERE TALEPFISID=?"_s, {talepFisId});
+    Db().exec(u"DELETE FROM TALEPFIS WHERE TALEPFISID=?"_s, {talepFisId});
     t.commit();
     return true;
 }

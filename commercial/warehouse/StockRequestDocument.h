@@ -14,7 +14,7 @@ class StockRequestDocument : public HeadLinesDocument
 {
     Q_OBJECT
 public:
-    explicit StockRequestDocument(QObject *owner, TDDSet *head = nullptr);
+    StockRequestDocument(QObject *owner, const CompanyContext &company, TDDSet *head = nullptr);
 
     static inline const QString kNew = QStringLiteral("YENİ");
     static inline const QString kInProgress = QStringLiteral("İŞLEMDE");
@@ -46,7 +46,7 @@ public:
     void FillIssueSlip(WarehouseSlipDocument &slip) const;
 
     // The request and its lines deleted after the question; false when kept.
-    static bool DeleteRequest(qint64 talepFisId);
+    bool DeleteRequest(qint64 talepFisId);
 
     // The requesting warehouse's stock has been read into a line since the document was made.
     bool RequestingStockFetched = false;

@@ -30,7 +30,7 @@ TFDepoFis::TFDepoFis(const QString &componentName, const QString &linesTable)
     : DocumentWindow(componentName)
 {
     setWindowTitle(u"Depo İşlemleri"_s);
-    setDocument(new WarehouseSlipDocument(this, tDBG, linesTable));
+    setDocument(new WarehouseSlipDocument(this, FSDM->Company(), tDBG, linesTable));
     tDepoFisIsl = Document->Lines();
     rememberControl("STOKID", RDBD);
     // Another slip shown: its pickers and lists.
@@ -144,7 +144,7 @@ bool TFDepoFis::BtnKaydetClick()
 
 void TFDepoFis::KayitSil()
 {
-    if (ConfirmListDelete(*this) && WarehouseSlipDocument::DeleteSlip(Document->HeadKey()))
+    if (ConfirmListDelete(*this) && Document->DeleteSlip(Document->HeadKey()))
         RequeryList();
 }
 

@@ -25,7 +25,7 @@ using namespace WarehouseFormParts;
 TFTalepFis::TFTalepFis() : DocumentWindow(u"FTalepFis"_s)
 {
     setWindowTitle(u"Talep Fişleri"_s);
-    setDocument(new StockRequestDocument(this, tDBG));
+    setDocument(new StockRequestDocument(this, FSDM->Company(), tDBG));
     tTalepFisIsl = Document->Lines();
     connect(tDBG, &TDDSet::currentChanged, this, [this] { ShowStateButtons(); });
     connect(tDBG, &TDDSet::rowChanged, this, [this] { ShowStateButtons(); });
@@ -174,7 +174,7 @@ bool TFTalepFis::BtnKaydetClick()
 
 void TFTalepFis::KayitSil()
 {
-    if (ConfirmListDelete(*this) && StockRequestDocument::DeleteRequest(Document->HeadKey()))
+    if (ConfirmListDelete(*this) && Document->DeleteRequest(Document->HeadKey()))
         RequeryList();
 }
 

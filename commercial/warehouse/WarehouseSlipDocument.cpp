@@ -31,9 +31,9 @@ QString mainWarehouses(const QString &branch)
 
 } // namespace
 
-WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
-                                             const QString &linesTable)
-    : HeadLinesDocument(owner,
+WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, const CompanyContext &company,
+                                             TDDSet *head, const QString &linesTable)
+    : HeadLinesDocument(owner, company,
                         {u"DEPOFIS"_s, u"TARIH DESC"_s, linesTable, u"DEPOFISISLID"_s,
                          u"DEPOFISID"_s, u"tDepoFisIsl"_s},
                         head)
@@ -52,7 +52,7 @@ WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
     watchHead({u"ISLEM"_s, u"GSKODU"_s, u"CSKODU"_s},
               [this](const QString &f, const QVariant &) { headChanged(f); });
 
-    const QString branch = FSDM->UserBranchCode;
+    const QString branch = Company().branch;
     tGDepo = addList("tGDepo", u"DEPO"_s, u"DEPOADI"_s);
     tCDepo = addList("tCDepo", u"DEPO"_s, u"DEPOADI"_s);
     tAnaDepo = addList("tAnaDepo", u"DEPO"_s, u"DEPOADI"_s);
@@ -120,11 +120,11 @@ WarehouseSlipRules::Head WarehouseSlipDocument::HeadFacts() const
 void WarehouseSlipDocument::newHead(TDDSet &d)
 {
     writeAtOnce(&d, [&] {
-        d.FieldByName(u"DEPOFISID"_s).SetValue(FSDM->NextCounterValue(u"DEPOFIS"_s));
+        d.FieldByName(u"DEPOFISID"_s).SetValue(Company().NextCounter(u"DEPOFIS"_s));
         d.FieldByName(u"TARIH"_s).SetValue(QDate::currentDate());
-        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
-        d.FieldByName(u"GSKODU"_s).SetValue(FSDM->UserBranchCode);
-        d.FieldByName(u"CSKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"YETKILI"_s).SetValue(Company().user.left(15));
+        d.FieldByName(u"GSKODU"_s).SetValue(Company().branch);
+        d.FieldByName(u"CSKODU"_s).SetValue(Company().branch);
         d.FieldByName(u"TADET"_s).SetValue(0);
         d.FieldByName(u"TTUTAR"_s).SetValue(0);
     });
@@ -141,9 +141,9 @@ void WarehouseSlipDocument::newLine(TDDSet &d)
 {
     writeAtOnce(&d, [&] {
         d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
-        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+        d.FieldByName(u"YETKILI"_s).SetValue(Company().user.left(15));
         if (TField *holder = d.FindField(u"KULLANICI"_s))
-            holder->SetValue(FSDM->UserCode.left(15));
+            holder->SetValue(Company().user.left(15));
     });
 }
 
@@ -164,7 +164,7 @@ WarehouseSlipDocument::Pickers WarehouseSlipDocument::TurKontrol()
         return p;
     TDDSet &h = *Head();
     const QString kind = Kind();
-    const QString branch = FSDM->UserBranchCode;
+    const QString branch = Company().branch;
     p.receiving = Receives(kind);
     p.issuing = Issues(kind);
     EditHead();
@@ -220,7 +220,7 @@ WarehouseSlipDocument::Pickers WarehouseSlipDocument::Scrolled()
     p.receiving = Receives(kind);
     p.issuing = kind == kIssue ? tAnaDepo->RecordCount() > 1 : Issues(kind);
     p.issuingFromMain = kind == kIssue;
-    const bool branchFree = FSDM->UserBranchCode.isEmpty();
+    const bool branchFree = Company().branch.isEmpty();
     p.receivingBranch = p.receiving && branchFree;
     p.issuingBranch = p.issuing && branchFree;
     return p;
@@ -283,9 +283,9 @@ QStringList WarehouseSlipDocument::UnitChoices(qint64 stokId)
 {
     if (stokId == 0)
         return {};
-    const Units u = ReadUnits(FSDM->DB, stokId);
+    const Units u = ReadUnits(Db(), stokId);
     if (u.names[0].isEmpty() &&
-        FSDM->DB.scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID=?"_s, {stokId}).toInt() == 0) {
+        Db().scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID=?"_s, {stokId}).toInt() == 0) {
         FSDM->ShowError(kStockNotFound);
         return {};
     }
@@ -310,7 +310,7 @@ void WarehouseSlipDocument::fillLineFromStock()
     const qint64 id = l.FieldByName(u"STOKID"_s).AsInteger();
     if (id == 0)
         return;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT SALISFIYAT,BIRIM FROM STOK WHERE STOKID=?"_s, {id});
+    QSqlQuery q = Db().exec(u"SELECT SALISFIYAT,BIRIM FROM STOK WHERE STOKID=?"_s, {id});
     if (!q.next()) {
         FSDM->ShowError(kStockNotFound);
         return;
@@ -334,7 +334,7 @@ void WarehouseSlipDocument::convert(bool toBase)
     const double typed = l.FieldByName(u"FMIKTAR"_s).AsFloat();
     if (unit.isEmpty() || typed == 0)
         return;
-    const Units u = ReadUnits(FSDM->DB, l.FieldByName(u"STOKID"_s).AsInteger());
+    const Units u = ReadUnits(Db(), l.FieldByName(u"STOKID"_s).AsInteger());
     const std::optional<double> v =
         toBase ? ToBase(u, unit, typed) : FromBase(u, unit, l.FieldByName(u"MIKTAR"_s).AsFloat());
     if (!v)
@@ -359,7 +359,7 @@ void WarehouseSlipDocument::readCards(TDDSet &lines, int first, int last)
     }
     if (wanted.isEmpty())
         return;
-    QSqlQuery q = WriteBatch(FSDM->DB).now(
+    QSqlQuery q = WriteBatch(Db()).now(
         u"SELECT STOKID,KODU,ADI FROM STOK WHERE STOKID IN (%1)"_s.arg(wanted.join(u',')));
     while (q.next())
         m_cards.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
@@ -370,8 +370,7 @@ WarehouseSlipDocument::Card WarehouseSlipDocument::cardOf(qint64 stokId)
     auto it = m_cards.constFind(stokId);
     if (it != m_cards.cend())
         return *it;
-    QSqlQuery q =
-        WriteBatch(FSDM->DB).again(u"SELECT KODU,ADI FROM STOK WHERE STOKID=?"_s, {stokId});
+    QSqlQuery q = WriteBatch(Db()).again(u"SELECT KODU,ADI FROM STOK WHERE STOKID=?"_s, {stokId});
     Card card;
     if (q.next())
         card = {q.value(0), q.value(1)};
@@ -386,7 +385,7 @@ qint64 WarehouseSlipDocument::nextLineKey()
         --m_keysLeft;
         return m_nextKey++;
     }
-    return FSDM->NextCounterValue(m_linesTable);
+    return Company().NextCounter(m_linesTable);
 }
 
 bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
@@ -397,7 +396,7 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     // The barcode's rows with their card's price, units, code and name in one read prepared
     // once: until the save a scan sends nothing else (but for a block of line keys now and
     // then).
-    WriteBatch batch(FSDM->DB);
+    WriteBatch batch(Db());
     static const QString read =
         u"SELECT B.STOKID,B.BIRIM,B.ADET,S.STOKID,S.SALISFIYAT,S.KODU,S.ADI,S.%1 FROM BARKOD B "
         "LEFT JOIN STOK S ON S.STOKID=B.STOKID WHERE B.BARKOD=? ORDER BY B.BARKODID"_s.arg(
@@ -443,7 +442,7 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     if (m_keysLeft == 0) {
         m_keyBlock = qBound(8, m_keyBlock * 2, 128);
         m_nextKey =
-            Counters::draw(FSDM->DB, m_linesTable, Counters::numberedKey(m_linesTable), m_keyBlock);
+            Counters::draw(Db(), m_linesTable, Counters::numberedKey(m_linesTable), m_keyBlock);
         m_keysLeft = m_keyBlock;
     }
     l.Append();
@@ -550,9 +549,9 @@ bool WarehouseSlipDocument::DeleteSlip(qint64 depoFisId)
 {
     if (!FSDM->AskYesNo(kDeleteQuestion))
         return false;
-    DbTransaction t(FSDM->DB);
-    FSDM->DB.exec(u"DELETE FROM DEPOFISISL WHERE DEPOFISID=?"_s, {depoFisId});
-    FSDM->DB.exec(u"DELETE FROM DEPOFIS WHERE DEPOFISID=?"_s, {depoFisId});
+    DbTransaction t(Db());
+    Db().exec(u"DELETE FROM DEPOFISISL WHERE DEPOFISID=?"_s, {depoFisId});
+    Db().exec(u"DELETE FROM DEPOFIS WHERE DEPOFISID=?"_s, {depoFisId});
     t.commit();
     return true;
 }

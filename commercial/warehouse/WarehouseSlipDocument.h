@@ -15,8 +15,8 @@ class WarehouseSlipDocument : public HeadLinesDocument
 public:
     // `head`: the list of slips of the window that shows the document, else its own.
     // `linesTable`: DEPOFISISL, or the work lines DEPOFISISL2 of a slip edited by barcode.
-    explicit WarehouseSlipDocument(QObject *owner, TDDSet *head = nullptr,
-                                   const QString &linesTable = QStringLiteral("DEPOFISISL"));
+    WarehouseSlipDocument(QObject *owner, const CompanyContext &company, TDDSet *head = nullptr,
+                          const QString &linesTable = QStringLiteral("DEPOFISISL"));
 
     TDDSet *tGDepo = nullptr, *tCDepo = nullptr, *tAnaDepo = nullptr, *tSube = nullptr;
 
@@ -53,7 +53,7 @@ public:
     bool Save(QString *refusal = nullptr);
     // The slip and its lines deleted in one transaction after the question; false when the
     // user kept it.
-    static bool DeleteSlip(qint64 depoFisId);
+    bool DeleteSlip(qint64 depoFisId);
 
     // A scanned barcode as a new line, posted: its card, its unit and its quantity (one
     // when none), the unit of the warehouse's default (VARSAYILANBIRIM) among several rows

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 TFIrsaliye::TFIrsaliye() : DocumentWindow(u"FIrsaliye"_s)
 {
     setWindowTitle(u"Irsaliye Formu"_s);
-    setDocument(new WaybillDocument(this, tDBG));
+    setDocument(new WaybillDocument(this, FSDM->Company(), tDBG));
     tIrsdetay = Document->Lines();
     buildRecordPage();
     LKirmizi = new QLabel(u"Listede Kırmızı Olanlar ; Faturalanmış İrsaliyelerdir."_s, TSG);

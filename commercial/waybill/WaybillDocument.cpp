@@ -43,8 +43,8 @@ Refusal CheckBeforeSave(const HeadFacts &h)
 
 } // namespace WaybillRules
 
-WaybillDocument::WaybillDocument(QObject *owner, TDDSet *head)
-    : HeadLinesDocument(owner,
+WaybillDocument::WaybillDocument(QObject *owner, const CompanyContext &company, TDDSet *head)
+    : HeadLinesDocument(owner, company,
                         {u"IRSALIYE"_s, u"IRSTARIH DESC"_s, u"IRSDETAY"_s, u"FATSTRID"_s,
                          u"IRSCOUNTER"_s, u"tIrsdetay"_s},
                         head)
@@ -126,27 +126,27 @@ WaybillDocument::WaybillDocument(QObject *owner, TDDSet *head)
 
 QString WaybillDocument::setting(const QString &key, const QString &def) const
 {
-    return FSDM->GetSetting(u"Irsaliye"_s, key, def).trimmed();
+    return Company().Setting(u"Irsaliye"_s, key, def).trimmed();
 }
 
 void WaybillDocument::newHead(TDDSet &d)
 {
-    const QDate day =
-        InvoiceRules::NewInvoiceDate(QDate::currentDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
+    const QDate day = InvoiceRules::NewInvoiceDate(QDate::currentDate(), Company().periodStart,
+                                                   Company().periodEnd);
     writeAtOnce(&d, [&] {
         for (const char *name : {"IRSTARIH", "SEVKTARIH", "VADETARIH"})
             d.FieldByName(QLatin1String(name)).SetValue(day);
         d.FieldByName(u"VADEGUN"_s).SetValue(0);
         d.FieldByName(u"SAAT"_s).SetValue(QDateTime::currentDateTime());
         d.FieldByName(u"TUR"_s).SetValue(u"ALIS"_s);
-        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode);
-        d.FieldByName(u"IRSCOUNTER"_s).SetValue(FSDM->NextCounterValue(u"IRSALIYE"_s));
+        d.FieldByName(u"YETKILI"_s).SetValue(Company().user);
+        d.FieldByName(u"IRSCOUNTER"_s).SetValue(Company().NextCounter(u"IRSALIYE"_s));
         d.FieldByName(u"IRSALIYENO"_s)
-            .SetValue(QString::number(FSDM->NextCounterValue(u"IRSALIYENO"_s)));
+            .SetValue(QString::number(Company().NextCounter(u"IRSALIYENO"_s)));
         d.FieldByName(u"DEPOID"_s).SetValue(TFDM::MainWarehouseId);
         d.FieldByName(u"DOVIZ"_s).SetValue(u"YTL"_s);
         d.FieldByName(u"DOVIZKURU"_s).SetValue(1);
-        d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"SKODU"_s).SetValue(Company().branch);
         d.FieldByName(u"FATCOUNTER"_s).SetValue(0);
     });
 }
@@ -156,7 +156,7 @@ void WaybillDocument::DrawNumber()
     EditHead();
     Head()
         ->FieldByName(u"IRSALIYENO"_s)
-        .SetValue(QString::number(FSDM->NextCounterValue(u"IRSALIYENO"_s)));
+        .SetValue(QString::number(Company().NextCounter(u"IRSALIYENO"_s)));
 }
 
 void WaybillDocument::newLine(TDDSet &d)
@@ -183,7 +183,7 @@ void WaybillDocument::checkLine(TDDSet &d)
         return;
     }
     QSqlQuery q =
-        WriteBatch(FSDM->DB).again(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {stokId});
+        WriteBatch(Db()).again(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {stokId});
     if (q.next())
         keep(q.value(0), q.value(1), q.value(2));
     q.finish();
@@ -232,7 +232,7 @@ void WaybillDocument::copyCounterparty()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0)
         return;
-    QSqlQuery q = WriteBatch(FSDM->DB).again(
+    QSqlQuery q = WriteBatch(Db()).again(
         u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {id});
     if (q.next()) {
         TDDSet &h = *Head();
@@ -258,14 +258,14 @@ void WaybillDocument::fillLineFromStock()
     c.tarih = h.FieldByName(u"IRSTARIH"_s).AsDate();
     c.expectedPurchasePrice = ExpectedPurchasePrice;
     c.pricesIncludeVat =
-        FSDM->GetSetting(u"Stok"_s, u"Stoktaki Satıs Fiyatlarına KDV Dahil"_s, u"0"_s).trimmed() ==
+        Company().Setting(u"Stok"_s, u"Stoktaki Satıs Fiyatlarına KDV Dahil"_s, u"0"_s).trimmed() ==
         "1"_L1;
     const QString rateColumn = setting(u"Döviz Kuru"_s, u"KUR2"_s);
     c.rate = [rateColumn](const QString &currency, const QDate &day) {
         return FSDM->GetExchangeRate(currency, rateColumn, day);
     };
     c.kept = &m_fill;
-    const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, c);
+    const auto fill = InvoiceRules::FillLineFromStock(Db(), stokId, c);
     if (!fill)
         return;
     writeAtOnce(&l, [&] {

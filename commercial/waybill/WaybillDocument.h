@@ -15,7 +15,7 @@ class WaybillDocument : public HeadLinesDocument
 {
     Q_OBJECT
 public:
-    explicit WaybillDocument(QObject *owner, TDDSet *head = nullptr);
+    WaybillDocument(QObject *owner, const CompanyContext &company, TDDSet *head = nullptr);
 
     TDDSet *tCari = nullptr, *tDepo = nullptr, *TSTOK = nullptr, *tDoviz = nullptr;
 

@@ -1,11 +1,25 @@
 #include "HeadLinesDocument.h"
 
+#include <stdexcept>
 #include <QTimer>
 
 #include "TFSDM.h"
 #include "data/HeadLinesSave.h"
+#include "data/TSarvonaDB.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+TSarvonaDB *companyConnection(const CompanyContext &company)
+{
+    auto *db = dynamic_cast<TSarvonaDB *>(company.db);
+    if (!db)
+        throw std::invalid_argument("a document needs a company connection");
+    return db;
+}
+
+} // namespace
 
 QList<HeadLinesDocument *> &HeadLinesDocument::all()
 {
@@ -13,20 +27,24 @@ QList<HeadLinesDocument *> &HeadLinesDocument::all()
     return documents;
 }
 
-HeadLinesDocument::HeadLinesDocument(QObject *owner, const Tables &tables, TDDSet *head)
+HeadLinesDocument::HeadLinesDocument(QObject *owner, const CompanyContext &company,
+                                     const Tables &tables, TDDSet *head)
     : QObject(owner)
+    , m_company(company)
+    , m_db(companyConnection(company))
     , m_head(head ? head : new TDDSet(this, u"tHead"_s))
     , m_key(tables.key)
     , m_keyName(tables.key.toLatin1())
 {
     all() << this;
+    m_head->SetConnection(m_db);
     m_head->eTableName = tables.head;
     m_head->eOrder = tables.headOrder;
     m_head->CachedUpdates = true;
     m_head->OnNewRecord = [this](TDDSet &d) { newHead(d); };
     m_head->BeforePost = [this](TDDSet &d) { checkHead(d); };
 
-    m_lines = new TDDSet(this, tables.linesName.isEmpty() ? u"tLines"_s : tables.linesName);
+    m_lines = addDataSet(tables.linesName.isEmpty() ? u"tLines"_s : tables.linesName);
     m_lines->eTableName = tables.lines;
     m_lines->eOrder = tables.lineOrder;
     m_lines->CachedUpdates = true;
@@ -117,18 +135,25 @@ void HeadLinesDocument::OpenLists()
 
 QString HeadLinesDocument::SaveBatch(QString *reason)
 {
-    return HeadLinesSave::Save(FSDM->DB, *m_head, m_lines, reason);
+    return HeadLinesSave::Save(*m_db, *m_head, m_lines, reason);
 }
 
 TDDSet *HeadLinesDocument::addList(const char *name, const QString &table, const QString &order,
                                    const QString &columns)
 {
-    auto *d = new TDDSet(this, QLatin1String(name));
+    TDDSet *d = addDataSet(QLatin1String(name));
     d->eTableName = table;
     d->eOrder = order;
     d->eColumns = columns;
     d->eAllowedUpdateKinds = {};
     m_lists << d;
+    return d;
+}
+
+TDDSet *HeadLinesDocument::addDataSet(const QString &name)
+{
+    auto *d = new TDDSet(this, name);
+    d->SetConnection(m_db);
     return d;
 }
 

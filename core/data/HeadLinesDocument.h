@@ -5,6 +5,7 @@
 
 #include "data/FieldWatch.h"
 #include "data/TDDSet.h"
+#include "dm/CompanyContext.h"
 
 // A document of a head and its lines (an invoice; a waybill, a warehouse slip, a quote, a
 // sale to come), without any window: the head and line datasets, the read-only lists their
@@ -15,6 +16,10 @@
 // Each line keeps the head's key (the link field). A descendant fills a new head and a new
 // line, checks them before they are stored, and computes the totals (computeTotals), which
 // the document runs after the lines stored, deleted or typed, once the typing pauses.
+//
+// The document works in the company it is given: its datasets and statements run on that
+// company's connection (a company connection, which logs changes under its user), and its
+// numbers, user, branch, period and settings are that company's.
 //
 // Every document alive is listed (Alive), so that another window finds the document a
 // person is working on by what it is, not by a window's name.
@@ -30,9 +35,13 @@ public:
         QString linesName; // the lines dataset's name (reports and layouts know it by it)
     };
     // `head`: a dataset to stand as the head (a window's list of the documents), else the
-    // document makes its own.
-    HeadLinesDocument(QObject *owner, const Tables &tables, TDDSet *head = nullptr);
+    // document makes its own; it runs on the company's connection either way.
+    HeadLinesDocument(QObject *owner, const CompanyContext &company, const Tables &tables,
+                      TDDSet *head = nullptr);
     ~HeadLinesDocument() override;
+
+    const CompanyContext &Company() const { return m_company; }
+    TSarvonaDB &Db() const { return *m_db; }
 
     TDDSet *Head() const { return m_head; }
     TDDSet *Lines() const { return m_lines; }
@@ -93,8 +102,13 @@ protected:
 
     QList<TDDSet *> m_lists;
 
+    // A dataset of the document's own on the company's connection.
+    TDDSet *addDataSet(const QString &name);
+
 private:
     static QList<HeadLinesDocument *> &all();
+    CompanyContext m_company;
+    TSarvonaDB *m_db;
     TDDSet *m_head;
     TDDSet *m_lines;
     QString m_key;

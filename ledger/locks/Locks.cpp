@@ -1,6 +1,7 @@
 #include "Locks.h"
 
 #include "TFSDM.h"
+#include "dm/CompanyContext.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 
@@ -39,19 +40,19 @@ QString AccountLockText(const QString &code, const QString &name)
     return (code + QLatin1Char(' ') + name).left(30);
 }
 
-bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
+bool IsAccountLocked(SqlConnection &db, const QString &accountText, const QDate &voucherDate)
 {
     // Asked at every voucher line's post: one statement kept prepared on the connection.
-    SqlConnection &db = FSDM->DB;
     return db.scalar(u"SELECT CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= ? "
                      "AND HSPKODUBAS <= ? AND HSPKODUSON >= ?) THEN 1 ELSE 0 END"_s,
                      {db.toStored(voucherDate, ColumnType::Date), accountText, accountText})
                .toInt() != 0;
 }
 
-QStringList AccountLockColumns(const QStringList &accountTexts, const QDate &voucherDate)
+QStringList AccountLockColumns(SqlConnection &db, const QStringList &accountTexts,
+                               const QDate &voucherDate)
 {
-    const QString date = FSDM->DateSqlLiteral(voucherDate);
+    const QString date = db.dialect().dateLiteral(voucherDate);
     QStringList columns;
     for (const QString &text : accountTexts) {
         const QString quoted = TFSDM::SqlQuote(text);
@@ -62,14 +63,15 @@ QStringList AccountLockColumns(const QStringList &accountTexts, const QDate &vou
     return columns;
 }
 
-QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate)
+QSet<QString> LockedAccounts(SqlConnection &db, const QStringList &accountTexts,
+                             const QDate &voucherDate)
 {
     constexpr int kChunk = 100;
     QSet<QString> locked;
     for (qsizetype first = 0; first < accountTexts.size(); first += kChunk) {
         const QStringList chunk = accountTexts.mid(first, kChunk);
-        QSqlQuery q = FSDM->DB.exec(u"SELECT "_s +
-                                    AccountLockColumns(chunk, voucherDate).join(QLatin1Char(',')));
+        QSqlQuery q = db.exec(u"SELECT "_s +
+                              AccountLockColumns(db, chunk, voucherDate).join(QLatin1Char(',')));
         if (!q.next())
             continue;
         for (int i = 0; i < chunk.size(); ++i)
@@ -79,9 +81,9 @@ QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &vouch
     return locked;
 }
 
-void CheckAccountLock(const QString &accountText, const QDate &voucherDate)
+void CheckAccountLock(SqlConnection &db, const QString &accountText, const QDate &voucherDate)
 {
-    if (IsAccountLocked(accountText, voucherDate))
+    if (IsAccountLocked(db, accountText, voucherDate))
         throw DbError(AccountLockedText());
 }
 
@@ -95,9 +97,14 @@ bool LockRangeOverlaps(qint64 exceptId, const QString &first, const QString &las
 
 QDate LockDate()
 {
+    return LockDate(FSDM->Company());
+}
+
+QDate LockDate(const CompanyContext &company)
+{
     const QString yesterday = WorkstationLocale::dateText(QDate::currentDate().addDays(-1));
     return WorkstationLocale::parseDate(
-        FSDM->GetSetting(kSection, kLockDateKey, yesterday).trimmed());
+        company.Setting(kSection, kLockDateKey, yesterday).trimmed());
 }
 
 void SetLockDate(const QDate &date)

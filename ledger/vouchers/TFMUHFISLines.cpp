@@ -375,7 +375,7 @@ void TFMUHFIS::tHESAPISLBeforePost(TDDSet &d)
     LineRules.Check();
     const QDate date = voucherDate();
     const qint64 id = d.FieldByName(u"HESAPID"_s).AsInteger();
-    Locks::CheckAccountLock(AccountText(id), date);
+    Locks::CheckAccountLock(FSDM->DB, AccountText(id), date);
     const Account *a = AccountOf(id);
     if (a && !a->currency.isEmpty() &&
         FSDM->GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) ==

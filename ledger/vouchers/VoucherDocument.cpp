@@ -175,7 +175,8 @@ bool VoucherDocument::Save(bool newVoucher, const Editor &editor, QString *refus
     // The number check also reads the last journal date and the locks of the lines' accounts:
     // one query.
     constexpr int kLocksAlong = 100;
-    const QStringList lockColumns = Locks::AccountLockColumns(accountTexts.mid(0, kLocksAlong), d);
+    const QStringList lockColumns =
+        Locks::AccountLockColumns(db, accountTexts.mid(0, kLocksAlong), d);
     QVariantList locks;
     QDate last;
     QString free;
@@ -197,7 +198,7 @@ bool VoucherDocument::Save(bool newVoucher, const Editor &editor, QString *refus
             throw;
         numberRefusal = e;
     }
-    QSet<QString> locked = Locks::LockedAccounts(accountTexts.mid(kLocksAlong), d);
+    QSet<QString> locked = Locks::LockedAccounts(db, accountTexts.mid(kLocksAlong), d);
     for (qsizetype i = 0; i < locks.size(); ++i)
         if (locks.at(i).toInt() != 0)
             locked.insert(accountTexts.at(i));

@@ -156,7 +156,7 @@ std::unique_ptr<TFCariIsl2> newMovementDialog()
 // ("FBYPOS") it sells for the till's branch.
 struct InvoiceStandIn
 {
-    InvoiceDocument doc{nullptr};
+    InvoiceDocument doc{nullptr, FSDM->Company()};
     explicit InvoiceStandIn(qint64 id, const QString &screen = u"FSSAFATURA"_s,
                             const QVariant &tillBranch = {})
     {

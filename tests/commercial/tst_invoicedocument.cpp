@@ -1,7 +1,8 @@
 // The invoice as a document without any window, on both engines: a sale typed into the head
 // and its lines reacts as in the window (the kind's sign, the counterparty's data, the
 // card's fill-in) and is saved with its totals; a refused write leaves nothing half-written
-// and the same document saves again.
+// and the same document saves again. A document given another company's context types and
+// saves the sale there, with that company's cards, counters, user and branch.
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "locks/Locks.h"
 #include "Refusals.h"
 #include "TFDM.h"
+#include "OtherCompanyDb.h"
 #include "TestDb.h"
 #include "TypedSale.h"
 #include "db/DbError.h"
@@ -19,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void fixture(TFSDM &sdm)
+void seed(SqlConnection &db)
 {
     for (const QString &sql :
          {u"INSERT INTO FATTUR (TURADI,KATSAYI) VALUES ('ALIŞ',1),('SATIŞ',-1)"_s,
@@ -28,11 +30,21 @@ void fixture(TFSDM &sdm)
           u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,SFIYAT1,SATISKDV) VALUES "
           "(1,'A1','ÇAY','20','Adet',50,18),(2,'A2','KAHVE','20','Kg',10,8)"_s,
           u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO')"_s})
-        sdm.DB.exec(sql);
-    sdm.UserBranchCode = u"A"_s;
+        db.exec(sql);
+}
+
+void period(TFSDM &sdm)
+{
     sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
     sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
     Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
+}
+
+void fixture(TFSDM &sdm)
+{
+    seed(sdm.DB);
+    sdm.UserBranchCode = u"A"_s;
+    period(sdm);
 }
 
 double cents(double v)
@@ -48,9 +60,9 @@ struct Line
 };
 const Line kLines[] = {{1, 3, 12.40, 10, 18}, {2, 2.5, 7.10, 0, 8}, {1, 1, 0.35, 0, 18}};
 
-QString stored(TFSDM &sdm, const QString &sql)
+QString stored(SqlConnection &db, const QString &sql)
 {
-    QSqlQuery q = sdm.DB.exec(sql);
+    QSqlQuery q = db.exec(sql);
     QStringList out;
     while (q.next()) {
         QStringList cells;
@@ -109,6 +121,8 @@ class tst_InvoiceDocument : public QObject
 private slots:
     void saleSavedWithoutAWindow_data();
     void saleSavedWithoutAWindow();
+    void saleSavedInAnotherCompany_data();
+    void saleSavedInAnotherCompany();
 };
 
 void tst_InvoiceDocument::saleSavedWithoutAWindow_data()
@@ -131,7 +145,7 @@ void tst_InvoiceDocument::saleSavedWithoutAWindow()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     QCOMPARE(InvoiceDocument::Current(), &doc);
     typeSale(doc, 101, kLines);
     const qint64 fatId = doc.CurrentFatId();
@@ -151,15 +165,61 @@ void tst_InvoiceDocument::saleSavedWithoutAWindow()
         QVERIFY(!saved);
         QVERIFY2(text.contains(u"refused by test"_s), qPrintable(text));
         // Nothing half-written: neither the head nor any line.
-        QCOMPARE(stored(sdm, u"SELECT COUNT(*) FROM FATURA"_s), u"0.00"_s);
-        QCOMPARE(stored(sdm, u"SELECT COUNT(*) FROM FATISL"_s), u"0.00"_s);
+        QCOMPARE(stored(sdm.DB, u"SELECT COUNT(*) FROM FATURA"_s), u"0.00"_s);
+        QCOMPARE(stored(sdm.DB, u"SELECT COUNT(*) FROM FATISL"_s), u"0.00"_s);
         QVERIFY(doc.Head()->UpdatesPending());
     }
     QString text;
     QVERIFY2(doc.Save(&text), qPrintable(text));
-    QCOMPARE(stored(sdm, kHeadSql), expectedHead(fatId));
-    QCOMPARE(stored(sdm, kLinesSql), expectedLines(fatId));
+    QCOMPARE(stored(sdm.DB, kHeadSql), expectedHead(fatId));
+    QCOMPARE(stored(sdm.DB, kLinesSql), expectedLines(fatId));
     QCOMPARE(InvoiceDocument::OnInvoice(), &doc);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_InvoiceDocument::saleSavedInAnotherCompany_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        QTest::newRow(qPrintable(TestDb::engineName(k))) << k;
+}
+
+void tst_InvoiceDocument::saleSavedInAnotherCompany()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    period(sdm);
+    sdm.UserCode = u"P"_s;
+    sdm.UserBranchCode = u"A"_s;
+    // The program's company is empty; the other one has the cards and an invoice of its own.
+    OtherCompanyDb other(kind, co.path(u"DB/DIGER.MDB"_s));
+    seed(other.db);
+    other.db.exec(u"INSERT INTO FATURA (FATID,TUR,CARIID) VALUES (40,-1,101)"_s);
+    CompanyContext company = CompanyContext::On(other.db, u"K"_s, u"B"_s);
+    company.periodStart = sdm.PeriodStart;
+    company.periodEnd = sdm.PeriodEnd;
+
+    const QString kCounters = u"SELECT * FROM SAYACLAR ORDER BY 1"_s;
+    const QString programCounters = stored(sdm.DB, kCounters);
+
+    InvoiceDocument doc(nullptr, company);
+    typeSale(doc, 101, kLines);
+    // The counterparty and the cards' rates were read from the other company.
+    QCOMPARE(doc.Head()->FieldByName(u"UNVANI"_s).AsString(), u"MÜŞTERİ"_s);
+    const qint64 fatId = doc.CurrentFatId();
+    QCOMPARE(fatId, qint64(41));
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    const QString own = u" WHERE FATID=41"_s;
+    QCOMPARE(stored(other.db, kHeadSql + own), expectedHead(fatId));
+    QCOMPARE(stored(other.db, kLinesSql), expectedLines(fatId));
+    QCOMPARE(stored(other.db, u"SELECT [USER],SKODU FROM FATURA"_s + own), u"K|B"_s);
+    // Nothing of it reached the program's company, nor a counter drawn there.
+    QCOMPARE(stored(sdm.DB, u"SELECT COUNT(*) FROM FATURA"_s), u"0.00"_s);
+    QCOMPARE(stored(sdm.DB, u"SELECT COUNT(*) FROM FATISL"_s), u"0.00"_s);
+    QCOMPARE(stored(sdm.DB, kCounters), programCounters);
     QVERIFY(co.promptsClean());
 }
 

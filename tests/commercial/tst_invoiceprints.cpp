@@ -96,7 +96,7 @@ void savedSaleFixture(TFSDM &sdm)
     sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
     sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
     Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     typeSale(doc, 101, kPrintedLines);
     QString text;
     QVERIFY2(doc.Save(&text), qPrintable(text));

@@ -168,7 +168,7 @@ void tst_InvoiceWaybill::pickCondition()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     newPurchase(doc, turAdi);
     if (!withCounterparty)
         doc.Head()->FieldByName(u"CARIID"_s).Clear();
@@ -206,7 +206,7 @@ void tst_InvoiceWaybill::importWaybill()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     newPurchase(doc);
     co.reply({kKeepPrices.arg(keepPrices ? u"yes"_s : u"no"_s)});
     QCOMPARE(doc.ImportWaybill(7), 2);
@@ -268,7 +268,7 @@ void tst_InvoiceWaybill::removeWaybill()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     const qint64 fatId = savedWithWaybill(co, doc);
     TDDSet &h = reopened(doc, fatId);
     TDDSet &l = *doc.Lines();
@@ -313,7 +313,7 @@ void tst_InvoiceWaybill::linkingRetried()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     newPurchase(doc);
     co.reply({kKeepPrices.arg(u"yes"_s)});
     doc.ImportWaybill(7);
@@ -381,7 +381,7 @@ void tst_InvoiceWaybill::cancellation()
         sdm.SetSetting(u"Iptal"_s, u"Fatura İptali Yapılırken Şifre Sorulsun"_s, u"1"_s);
         sdm.SetSectionPassword(u"Fatura İptali"_s, u"GİZLİ"_s);
     }
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     const qint64 fatId = savedWithWaybill(co, doc);
     sdm.DB.exec(u"UPDATE FATURA SET DURUM=?"_s, {durum});
     TDDSet &h = reopened(doc, fatId);
@@ -426,7 +426,7 @@ void tst_InvoiceWaybill::cancellationIsOneWay()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     const qint64 fatId = savedWithWaybill(co, doc);
     sdm.DB.exec(u"UPDATE FATURA SET FIPTAL=1,FIPTALACIKLAMA='X',FIPTALKULLANICI='VELİ'"_s);
     TDDSet &h = reopened(doc, fatId);
@@ -455,7 +455,7 @@ void tst_InvoiceWaybill::copyLeavesBehind()
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fixture(sdm);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     const qint64 source = savedWithWaybill(co, doc);
     sdm.DB.exec(u"UPDATE FATURA SET DURUM=1,MUHFC=5,FIPTAL=1,FIPTALACIKLAMA='X',YAZONAY=1,"
                 "ONAKIT=3,ODENDI=1"_s);
@@ -528,7 +528,7 @@ void tst_InvoiceWaybill::labels()
     sdm.DB.exec(u"UPDATE STOK SET ETIKETTIPI=1 WHERE STOKID=1"_s);
     sdm.DB.exec(u"UPDATE STOK SET ETIKETTIPI=2 WHERE STOKID=2"_s);
     sdm.SetSetting(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"ETİKET"_s);
-    InvoiceDocument doc(nullptr);
+    InvoiceDocument doc(nullptr, FSDM->Company());
     newPurchase(doc);
     TDDSet &l = *doc.Lines();
     for (const auto &[stokId, adet] : {std::pair{1, 2.0}, {1, 1.0}, {2, 3.0}}) {
@@ -576,7 +576,7 @@ void tst_InvoiceWaybill::windowCopiesAndRemoves()
     fixture(sdm);
     qint64 source = 0;
     {
-        InvoiceDocument doc(nullptr);
+        InvoiceDocument doc(nullptr, FSDM->Company());
         source = savedWithWaybill(co, doc);
     }
     TFSSAFATURA f;

@@ -377,7 +377,7 @@ void tst_PosSale::payLoop()
     Till t(kind);
     t.sdm.SetSetting(u"Perakende Satış"_s, u"Ödemeden Sonra Otomatik Yazdır"_s, autoPrint);
     t.sdm.SetSetting(u"Fatura"_s, u"Faturada Ayni Stoklari Birlestir"_s, merge);
-    PosSale sale(nullptr);
+    PosSale sale(nullptr, FSDM->Company());
     // 2 × SİMİT (12,50 + 8 %) and 2 × SU (5,00): 27,00 + 10,00 + 13,00 below.
     sale.AddProduct(2, u"2"_s);
     sale.AddProduct(3, u"2"_s);
@@ -491,7 +491,7 @@ void tst_PosSale::deleteQuestions()
     QFETCH(QStringList, answers);
     QFETCH(bool, deleted);
     Till t(kind);
-    PosSale sale(nullptr);
+    PosSale sale(nullptr, FSDM->Company());
     sale.AddProduct(1, {});
     sale.AddProduct(2, {});
     const qint64 fatId = sale.CurrentFatId();

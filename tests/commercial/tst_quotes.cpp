@@ -146,7 +146,7 @@ void tst_Quotes::newQuoteDefaults()
     QFETCH(DbKind, kind);
     Quotes s(kind);
     {
-        QuoteDocument doc(nullptr);
+        QuoteDocument doc(nullptr, FSDM->Company());
         TDDSet &h = newQuote(doc);
         const QDate today = QDate::currentDate();
         QVERIFY(doc.HeadKey() > 0);
@@ -183,7 +183,7 @@ void tst_Quotes::newQuoteDefaults()
     s.sdm.SetSetting(QuoteDocument::kSection, u"Standart Döviz"_s, u"USD"_s);
     s.sdm.SetSetting(QuoteDocument::kSection, u"Standart Bölge"_s, u"Ege"_s);
     s.sdm.SetSetting(QuoteDocument::kSection, u"Standart Önsöz"_s, u"Sayın yetkili,"_s);
-    QuoteDocument doc(nullptr);
+    QuoteDocument doc(nullptr, FSDM->Company());
     TDDSet &h = newQuote(doc);
     QVERIFY(doc.HeadKey() > first);
     QCOMPARE(h.FieldByName(u"OPSIYON"_s).AsDate(), QDate::currentDate().addDays(15));
@@ -196,7 +196,7 @@ void tst_Quotes::customerAndLineValues()
 {
     QFETCH(DbKind, kind);
     Quotes s(kind);
-    QuoteDocument doc(nullptr);
+    QuoteDocument doc(nullptr, FSDM->Company());
     TDDSet &h = newQuote(doc);
     h.FieldByName(u"CARIID"_s).SetValue(101);
     const struct
@@ -236,7 +236,7 @@ void tst_Quotes::totalsAndTheStaleDiscount()
 {
     QFETCH(DbKind, kind);
     Quotes s(kind);
-    QuoteDocument doc(nullptr);
+    QuoteDocument doc(nullptr, FSDM->Company());
     TDDSet &h = newQuote(doc);
     const qint64 id = doc.HeadKey();
     double sum = 0;
@@ -338,7 +338,7 @@ void tst_Quotes::furtherConditionsStoredAsRichText()
     const QString rtf = uR"({\rtf1\ansi\ansicpg1254 Eski \'fe\'e2rtlar\par})"_s;
     s.sdm.DB.exec(u"INSERT INTO TEKLIF (TEKLIFID,TARIH,EKSARTLAR) VALUES (7,'2026-03-01',"_s +
                   TFSDM::SqlQuote(rtf) + u")"_s);
-    QuoteDocument doc(nullptr);
+    QuoteDocument doc(nullptr, FSDM->Company());
     TDDSet &h = *doc.Head();
     h.eFilter = u"TEKLIFID=7"_s;
     h.Open();

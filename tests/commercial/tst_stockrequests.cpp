@@ -63,7 +63,7 @@ struct Requests
     TFSDM &sdm;
     TFDM dm;
     bool seeded;
-    Doc doc{nullptr};
+    Doc doc{nullptr, sdm.Company()};
 
     QString state(qint64 id)
     {
@@ -285,7 +285,7 @@ void tst_StockRequests::statesAndTheIssueSlip()
          uR"({"box":"ok","expect":"Otomatik Çıkış fişi kullanıcı tarafından İPTAL edildi."})"_s});
     QString slipRefusal;
     QVERIFY(!doc.CreateIssueSlip([&](const auto &fill) {
-        WarehouseSlipDocument slip(nullptr);
+        WarehouseSlipDocument slip(nullptr, FSDM->Company());
         fill(slip);
         slipRefusal = refusalOf([&] { slip.Save(); });
         return slipRefusal.isEmpty();
@@ -307,7 +307,7 @@ void tst_StockRequests::statesAndTheIssueSlip()
     s.co.reply({uR"({"box":"yes","expect":"Talep VERİLDİ durumuna getirilerek"})"_s,
                 uR"({"box":"ok","expect":"Çıkış Fişi Tamamlandı; Stoktan Düşüldü"})"_s});
     QVERIFY(doc.CreateIssueSlip([&](const auto &fill) {
-        WarehouseSlipDocument slip(nullptr);
+        WarehouseSlipDocument slip(nullptr, FSDM->Company());
         fill(slip);
         QString refusal;
         return slip.Save(&refusal) && refusal.isEmpty();
@@ -375,10 +375,10 @@ void tst_StockRequests::deleteAfterItsQuestion()
     QVERIFY2(s.doc.Save(&text), qPrintable(text));
     const qint64 id = s.doc.HeadKey();
     s.co.reply({uR"({"box":"no","expect":"Fiş Detayı Tamamen Silinecektir"})"_s});
-    QVERIFY(!Doc::DeleteRequest(id));
+    QVERIFY(!s.doc.DeleteRequest(id));
     QCOMPARE(rows(s.sdm, u"SELECT COUNT(*) FROM TALEPFISISL"_s), QStringList{u"1"_s});
     s.co.reply({uR"({"box":"yes"})"_s});
-    QVERIFY(Doc::DeleteRequest(id));
+    QVERIFY(s.doc.DeleteRequest(id));
     QCOMPARE(rows(s.sdm, u"SELECT COUNT(*) FROM TALEPFISISL"_s), QStringList{u"0"_s});
     QCOMPARE(rows(s.sdm, u"SELECT COUNT(*) FROM TALEPFIS"_s), QStringList{u"0"_s});
     QVERIFY(s.co.promptsClean());

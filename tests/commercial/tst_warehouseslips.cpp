@@ -27,7 +27,7 @@ using namespace WarehouseSlipRules;
 
 namespace {
 
-bool fixture(TFSDM &sdm, const QString &branch)
+bool fixture(TFSDM &sdm, const QString &branch, const QString &user)
 {
     for (const QString &sql :
          {u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,BIRIM2,KATSAYI2,BIRIM3,KATSAYI3,"
@@ -37,6 +37,8 @@ bool fixture(TFSDM &sdm, const QString &branch)
           "(2,'MUTFAK',0,'A'),(3,'BAR',0,'A'),(4,'DIŞ DEPO',0,'B')"_s})
         sdm.DB.exec(sql);
     sdm.UserBranchCode = branch;
+    if (!user.isEmpty())
+        sdm.UserCode = user;
     TFDM::MainWarehouseId = 1;
     return true;
 }
@@ -46,15 +48,15 @@ QStringList rows(TFSDM &sdm, const QString &sql)
     return FormRoad::rows(sdm.DB, sql);
 }
 
-// A company of the kind with the fixture, and a slip document on it.
+// A company of the kind with the fixture, and a slip document on it for the user in the branch.
 struct Slips
 {
     explicit Slips(DbKind kind, const QString &branch = u"A"_s,
-                   const QString &linesTable = u"DEPOFISISL"_s)
+                   const QString &linesTable = u"DEPOFISISL"_s, const QString &user = QString())
         : co(kind)
         , sdm(co.createSdm())
-        , seeded(fixture(sdm, branch))
-        , doc(nullptr, nullptr, linesTable)
+        , seeded(fixture(sdm, branch, user))
+        , doc(nullptr, sdm.Company(), nullptr, linesTable)
     {}
     TestCompany co;
     TFSDM &sdm;
@@ -410,10 +412,10 @@ void tst_WarehouseSlips::deleteAfterItsQuestion()
     const QString lines =
         u"SELECT COUNT(*) FROM DEPOFISISL WHERE DEPOFISID="_s + QString::number(id);
     s.co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(kDeleteQuestion.trimmed())});
-    QVERIFY(!WarehouseSlipDocument::DeleteSlip(id));
+    QVERIFY(!doc.DeleteSlip(id));
     QCOMPARE(rows(sdm, lines), QStringList{u"1"_s});
     s.co.reply({uR"({"box":"yes"})"_s});
-    QVERIFY(WarehouseSlipDocument::DeleteSlip(id));
+    QVERIFY(doc.DeleteSlip(id));
     QCOMPARE(rows(sdm, lines), QStringList{u"0"_s});
     QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
     QVERIFY(s.co.promptsClean());
@@ -460,11 +462,10 @@ const QString kMerged = u"SELECT STOKID,FBIRIM,ACIKLAMA,FMIKTAR,MIKTAR,BFIYAT FR
 void tst_WarehouseSlips::scansMergedOnSave()
 {
     QFETCH(DbKind, kind);
-    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s, u"MEHMET"_s);
     TFSDM &sdm = s.sdm;
     WarehouseSlipDocument &doc = s.doc;
     barcodes(sdm);
-    sdm.UserCode = u"MEHMET"_s;
     typeHead(doc, kWaste, 0, 2);
     for (int i = 0; i < 5; ++i)
         QVERIFY(doc.AddBarcodeLine(u" 869001 "_s));
@@ -498,7 +499,7 @@ void tst_WarehouseSlips::scansOfTwoSlipsKeepTheirKeysApart()
     Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
     TFSDM &sdm = s.sdm;
     barcodes(sdm);
-    WarehouseSlipDocument other(nullptr, nullptr, u"DEPOFISISL2"_s);
+    WarehouseSlipDocument other(nullptr, FSDM->Company(), nullptr, u"DEPOFISISL2"_s);
     typeHead(s.doc, kWaste, 0, 2);
     typeHead(other, kWaste, 0, 3);
     int lines = 0;

@@ -75,7 +75,7 @@ struct NewWaybill
     explicit NewWaybill(DbKind kind) : co(kind), sdm(co.createSdm())
     {
         fixture(sdm);
-        doc = std::make_unique<WaybillDocument>(nullptr);
+        doc = std::make_unique<WaybillDocument>(nullptr, FSDM->Company());
         TDDSet &h = *doc->Head();
         h.eFilter = u"IRSCOUNTER=-1"_s;
         h.Open();
@@ -282,7 +282,7 @@ void tst_Waybill::linePrices()
     sdm.DB.exec(
         u"INSERT INTO SFIYATIND (TARIHB,TARIHS,CARIID,SGRUP,INDY) VALUES (?,?,999,'20',7)"_s,
         {day, day});
-    WaybillDocument doc(nullptr);
+    WaybillDocument doc(nullptr, FSDM->Company());
     TDDSet &h = *doc.Head();
     h.eFilter = u"IRSCOUNTER=-1"_s;
     h.Open();

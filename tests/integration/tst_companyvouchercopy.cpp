@@ -19,6 +19,7 @@
 #include "ProgramProfile.h"
 #include "TFDM.h"
 #include "transfer/TFMuhFisAktarim.h"
+#include "OtherCompanyDb.h"
 #include "TestDb.h"
 #include "transfer/VoucherCopy.h"
 #include "dm/VoucherWriter.h"
@@ -323,21 +324,7 @@ void tst_CompanyVoucherCopy::copyIntoAnotherCompanyTakesItsNumbering()
     Companies c(company, hotel);
     // A third company beside the program's: the same codes under other ids, a collection
     // numbered 0000041 in branch 01 and five-digit numbers; the program's company keeps seven.
-    struct Target
-    {
-        ConnectionSettings settings;
-        SqlConnection db;
-        explicit Target(const ConnectionSettings &s) : settings(s)
-        {
-            db.setSettings(s);
-            db.open();
-        }
-        ~Target()
-        {
-            db.close();
-            TestDb::dropDatabase(settings);
-        }
-    } t(TestDb::newCompanyDatabase(company, c.co.path(u"DB/HEDEF.MDB"_s)));
+    OtherCompanyDb t(company, c.co.path(u"DB/HEDEF.MDB"_s));
     const QStringList codes{u"100.01"_s, u"153.01"_s, u"320.01"_s, u"770.01"_s};
     for (int i = 0; i < codes.size(); ++i)
         Companies::account(t.db, 70 + i, codes[i]);

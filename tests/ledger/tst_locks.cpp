@@ -8,6 +8,7 @@
 #include "locks/TFHesapKilit.h"
 #include "locks/TFKilit.h"
 #include "chart/TFSubeTanim.h"
+#include "OtherCompanyDb.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "grid/GridView.h"
@@ -122,15 +123,21 @@ void tst_Locks::accountLockByDateAndRange()
     lock(sdm.DB, 2, u"100.01.001"_s, u"100.01.001"_s, QDate(2024, 12, 31));
     lock(sdm.DB, 3, u"200"_s, u"299"_s, QDate(2024, 6, 30));
     const QString text = Locks::AccountLockText(code, name);
-    QCOMPARE(Locks::IsAccountLocked(text, date), locked);
+    QCOMPARE(Locks::IsAccountLocked(sdm.DB, text, date), locked);
     // Asked together with many others (past one query's hundred accounts), the answer stays.
     QStringList many;
     for (int i = 0; i < 150; ++i)
         many << Locks::AccountLockText(u"900.%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"X"_s);
     many.insert(120, text);
-    QCOMPARE(Locks::LockedAccounts(many, date), locked ? QSet<QString>{text} : QSet<QString>{});
+    QCOMPARE(Locks::LockedAccounts(sdm.DB, many, date),
+             locked ? QSet<QString>{text} : QSet<QString>{});
+    // Another company, which locks nothing, is asked on its own connection.
+    OtherCompanyDb other(kind, co.path(u"DB/DIGER.MDB"_s));
+    QVERIFY(!Locks::IsAccountLocked(other.db, text, date));
+    QCOMPARE(Locks::LockedAccounts(other.db, many, date), QSet<QString>{});
+    Locks::CheckAccountLock(other.db, text, date);
     try {
-        Locks::CheckAccountLock(text, date);
+        Locks::CheckAccountLock(sdm.DB, text, date);
         QVERIFY(!locked);
     } catch (const DbError &e) {
         QVERIFY(locked);
@@ -238,8 +245,10 @@ void tst_Locks::lockListDatePicker()
     QCOMPARE(d.State(), DataSetState::Edit);
     QCOMPARE(d.FieldByName(u"KILITTARIHI"_s).AsDate(), QDate(2024, 5, 15));
     QVERIFY(f.AKaydetExecute());
-    QVERIFY(Locks::IsAccountLocked(Locks::AccountLockText(u"350"_s, u"X"_s), QDate(2024, 5, 15)));
-    QVERIFY(!Locks::IsAccountLocked(Locks::AccountLockText(u"350"_s, u"X"_s), QDate(2024, 5, 16)));
+    QVERIFY(Locks::IsAccountLocked(FSDM->DB, Locks::AccountLockText(u"350"_s, u"X"_s),
+                                   QDate(2024, 5, 15)));
+    QVERIFY(!Locks::IsAccountLocked(FSDM->DB, Locks::AccountLockText(u"350"_s, u"X"_s),
+                                    QDate(2024, 5, 16)));
 }
 
 void tst_Locks::lockDate()

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OtherCompanyDb.h"
 
 #include <map>
 
@@ -378,6 +379,19 @@ TFSDM &TestCompany::createSdm(bool markConfigured)
     m_sdm = std::make_unique<TFSDM>();
     m_sdm->Create();
     return *m_sdm;
+}
+
+OtherCompanyDb::OtherCompanyDb(DbKind kind, const QString &filePath)
+    : settings(TestDb::newCompanyDatabase(kind, filePath))
+{
+    db.setSettings(settings);
+    db.open();
+}
+
+OtherCompanyDb::~OtherCompanyDb()
+{
+    db.close();
+    TestDb::dropDatabase(settings);
 }
 
 std::unique_ptr<TSarvonaDB> TestCompany::secondConnection() const
