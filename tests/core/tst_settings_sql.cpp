@@ -126,7 +126,7 @@ void namedSettings(int branch, QList<NamedSetting> &sections, QList<NamedSetting
     static const QRegularExpression constant(
         uR"re(QString\s+(?:\w+::)?(\w+)\s*=\s*(?:u"((?:[^"\\]|\\.)*)"_s|QStringLiteral\("((?:[^"\\]|\\.)*)"\))\s*;)re"_s);
     static const QRegularExpression call(
-        uR"re(\b(GetSetting|SetSetting|ReadConfigValue|WriteConfigValue|ForSection)\s*\()re"_s);
+        uR"re(\b(GetSetting|SetSetting|Setting|ReadConfigValue|WriteConfigValue|ForSection)\s*\()re"_s);
     QHash<QString, QString> files;
     for (const char *folder :
          {"core", "shell", "ledger", "commercial", "integration", "reports", "journal_utility"}) {
