@@ -22,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kLines = 10, kAccounts = 50;
+// Even lines are the debits of 12.5 each.
+constexpr int kDebitLines = (kLines + 1) / 2;
 const QDate kFirst(2024, 3, 1);
 int g_vouchers = 10000;
 
@@ -42,7 +44,7 @@ void fillSource(SqlConnection &db)
         g_vouchers, [&d](int i) {
             return u"(%1,%2,'%1','MAHSUP','FIS',%3,%3,'01')"_s.arg(i + 1)
                 .arg(d.dateLiteral(kFirst.addDays(i % 28)))
-                .arg(kLines / 2 * 12.5);
+                .arg(kDebitLines * 12.5);
         });
     TestDb::insertInBatches(
         db, u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK) VALUES "_s,

@@ -6,10 +6,12 @@
 // day's bookings, beside its own two statements read bare, and beside them with its cells
 // drawn bare.
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QTabWidget>
 #include <cstdio>
 
 #include "AllSubsystems.h"
@@ -152,7 +154,7 @@ void run(DbKind kind)
     const qint64 made = BenchTiming::bestNs(5, [&form] { form.BitBtn4Click(); });
     const qint64 paint = BenchTiming::bestNs(5, [&form] { drawn(form.Chart1); });
     std::printf("  made %.2f ms, drawn %.2f ms\n", made / 1e6, paint / 1e6);
-    std::printf("  %lld slots, %lld booked drawn\n", qlonglong(kDays * 20),
+    std::printf("  %lld slots, %lld booked drawn\n", qlonglong(kDays) * 20,
                 qlonglong(form.Chart1->marks().size()));
     const QString bookings = u"SELECT * FROM THREZISL WHERE TARIH>="_s + sdm.DateSqlLiteral(first) +
                              u" AND TARIH<="_s + sdm.DateSqlLiteral(first.addDays(kDays - 1));

@@ -28,6 +28,14 @@ QStringList g_traced;
 int kVouchers = 1000; // "--vouchers N" fewer, for a profile
 constexpr int kLines = 10;
 
+// Line l's amount: the debit and the credit line of each pair carry the same, so the voucher
+// balances.
+double amount(int l)
+{
+    const int pair = l / 2;
+    return 10.0 + pair;
+}
+
 // The statements the window sends for one voucher, written by hand: at the entry the head's
 // key drawn, the last number of the kind read and each line's currency rate; at the save,
 // in one transaction, the numbering lock, the number check with the last journal date and
@@ -82,7 +90,6 @@ qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving, bool windowReads)
         u"<>%1 AND FISNO='%2') THEN 1 ELSE 0 END"_s.arg(key).arg(number) + locks);
     const QString lineInsert = u"INSERT INTO OMK_HESAPISL (%1,FISCOUNTER,HESAPID,ACIKLAMA,BORC,"
                                "ALACAK,KUR) VALUES "_s.arg(d.quoteIdentifier(u"COUNTER"_s));
-    const auto amount = [](int l) { return 10.0 + l / 2; };
     if (server) {
         QStringList rows;
         for (int l = 0; l < kLines; ++l)
@@ -142,7 +149,7 @@ void run(DbKind kind)
         for (int l = 0; l < kLines; ++l) {
             const bool debit = l % 2 == 0;
             form.AppendLine({{u"KODU"_s, debit ? u"100.01.001"_s : u"600.01.001"_s},
-                             {debit ? u"BORC"_s : u"ALACAK"_s, 10.0 + l / 2}});
+                             {debit ? u"BORC"_s : u"ALACAK"_s, amount(l)}});
         }
         save.start();
         if (!form.AKaydetExecute()) {

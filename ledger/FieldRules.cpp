@@ -36,12 +36,12 @@ bool sameValue(const QVariant &a, const QVariant &b, ColumnType type)
 
 } // namespace
 
-void FieldRules::Add(const QString &fieldName, Rule rule)
+void FieldRules::Add(const QString &fieldName, const Rule &rule)
 {
     const QString name = fieldName.toUpper();
     if (!m_rules.contains(name))
         m_order << name;
-    m_rules.insert(name, std::move(rule));
+    m_rules.insert(name, rule);
 }
 
 void FieldRules::Remember()

@@ -27,7 +27,7 @@ public:
     explicit FieldRules(TDDSet &dataSet) : m_ds(dataSet) {}
 
     // Rules run in the order they were added when several fields changed at once.
-    void Add(const QString &fieldName, Rule rule);
+    void Add(const QString &fieldName, const Rule &rule);
 
     // Sets the field of the current record and runs its rule when the value changed.
     void Set(const QString &fieldName, const QVariant &value);

@@ -357,7 +357,8 @@ bool TFSTAKIP::eventFilter(QObject *watched, QEvent *event)
         for (const auto &[grid, rows] : {std::pair{DBGorusme, tGorusme}, {DBRandevu, tRandevu}}) {
             if (watched != grid->viewport())
                 continue;
-            FSDM->RunShowingErrors([this, grid, rows] { MeetingsDblClick(grid, rows); });
+            FSDM->RunShowingErrors(
+                [this, grid = grid, rows = rows] { MeetingsDblClick(grid, rows); });
             return true;
         }
     }

@@ -573,6 +573,7 @@ bool TFSStok::eventFilter(QObject *watched, QEvent *event)
                 // An open cell editor takes its Esc; else the page closes.
                 for (GridView *grid : {DBRecete, DBBarkod, DBSDepo})
                     if (grid->viewport()->isAncestorOf(w))
+                        // NOLINTNEXTLINE(bugprone-parent-virtual-call): not the form's Esc
                         return QDialog::eventFilter(watched, event);
                 FSDM->RunShowingErrors([this] { CloseExtraPage(); });
                 return true;

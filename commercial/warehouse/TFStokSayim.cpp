@@ -128,7 +128,7 @@ TFStokSayim::TFStokSayim() : TFStdDev(nullptr, u"FStokSayim"_s)
          {std::tuple{"MMaliyet", u"Dönemsel Maliyet Analizi"_s, u"5037.RPR"_s},
           std::tuple{"MFark", u"Dönemsel Fark Raporu"_s, u"5038.RPR"_s},
           std::tuple{"MEnvanter", u"Dönem Sonu Envanter Raporu"_s, u"5039.RPR"_s}})
-        addMenuItem(this, reports, name, caption, [file] { FSDM->RunQueryReport(file); });
+        addMenuItem(this, reports, name, caption, [file = file] { FSDM->RunQueryReport(file); });
     QAction *card = addMenuItem(this, nullptr, "MStokKarti", u"Stok Kartı İşlemleri - F3"_s,
                                 [this] { ShowStockCard(); });
     card->setShortcut(QKeySequence(Qt::Key_F3));
@@ -261,7 +261,7 @@ void TFStokSayim::BTumDuzeltClick()
         depots.append({tDepo->ValueAt(r, tDepo->FieldIndex(u"DEPOID"_s)).toLongLong(),
                        tDepo->ValueAt(r, tDepo->FieldIndex(u"DEPOADI"_s)).toString()});
     for (const auto &[id, name] : depots)
-        FSDM->RunShowingErrors([&] { correctWarehouse(id, name); });
+        FSDM->RunShowingErrors([this, id = id, &name = name] { correctWarehouse(id, name); });
 }
 
 void TFStokSayim::ShowCountSlips()

@@ -9,4 +9,4 @@ class TDDSet;
 // fields are readable through ValueAt. An empty handler removes it; a dataset's handler goes
 // with the dataset.
 using BlockCalcHandler = std::function<void(TDDSet &, int first, int last)>;
-void SetBeforeCalcRows(TDDSet &dataSet, BlockCalcHandler handler);
+void SetBeforeCalcRows(TDDSet &dataSet, const BlockCalcHandler &handler);

@@ -307,10 +307,10 @@ TDDSet::~TDDSet()
     blockHandlers().remove(this);
 }
 
-void SetBeforeCalcRows(TDDSet &dataSet, BlockCalcHandler handler)
+void SetBeforeCalcRows(TDDSet &dataSet, const BlockCalcHandler &handler)
 {
     if (handler)
-        blockHandlers().insert(&dataSet, std::move(handler));
+        blockHandlers().insert(&dataSet, handler);
     else
         blockHandlers().remove(&dataSet);
 }

@@ -1,6 +1,7 @@
 #include "dm/PostingCounters.h"
 
 #include "TFDM.h"
+#include "TFSDM.h"
 #include "dm/CompanyContext.h"
 #include "data/Counters.h"
 #include "db/DbError.h"

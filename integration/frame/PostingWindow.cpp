@@ -69,7 +69,7 @@ QHBoxLayout *PostingWindow::addButtonRow(const QList<QWidget *> &left,
 void PostingWindow::showEvent(QShowEvent *event)
 {
     // The base form's own showing is left out: FormShow starts the form once, its errors shown.
-    QDialog::showEvent(event);
+    QDialog::showEvent(event); // NOLINT(bugprone-parent-virtual-call): see above
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         FSDM->RunShowingErrors([this] { FormShow(); });

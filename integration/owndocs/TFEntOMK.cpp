@@ -203,7 +203,8 @@ int TFEntOMK::kind() const
 
 void TFEntOMK::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    // The base form's own showing is left out: FormShow starts the form once, its errors shown.
+    QDialog::showEvent(event); // NOLINT(bugprone-parent-virtual-call): see above
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         FSDM->RunShowingErrors([this] { FormShow(); });

@@ -135,7 +135,8 @@ void TFMuhFisAktarim::ConnectSource()
 
 void TFMuhFisAktarim::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    // The base form's own showing is left out: this FormShow runs it, its errors shown.
+    QDialog::showEvent(event); // NOLINT(bugprone-parent-virtual-call): see above
     if (!event->spontaneous())
         FSDM->RunShowingErrors([this] { FormShow(); });
 }

@@ -184,7 +184,7 @@ void VoucherCopy::copyOne(VoucherWriter &writer, const CopiedVoucher &v, const P
         for (int c = 2; c < kCopyLineValues + 2; ++c)
             lines << (amount.at(c) && l.at(c).isNull() ? QVariant(0) : l.at(c));
         // A due date of zero (or none) is stored as none.
-        const QVariant due = l.at(kCopyLineValues + 2);
+        const QVariant &due = l.at(kCopyLineValues + 2);
         const QDate day = due.toDate();
         lines << (due.isNull() || due.toString().trimmed().isEmpty() || due.toString() == "0"_L1 ||
                           (day.isValid() && day.year() < 1901)

@@ -399,7 +399,7 @@ QString referencingTable(SqlConnection &c, const DbError &error, const QString &
     if (!error.foreignKey())
         return {};
     // The server names the table: ... violates foreign key constraint "x" on table "child".
-    const QString text = error.engineText();
+    const QString &text = error.engineText();
     const int at = text.lastIndexOf("on table \""_L1);
     if (c.kind() == DbKind::Server && at >= 0) {
         const int start = at + 10;

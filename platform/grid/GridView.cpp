@@ -1043,6 +1043,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
 bool GridView::focusNextPrevChild(bool next)
 {
     if (!isTypedInto())
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): past the cells, to the next control
         return QAbstractScrollArea::focusNextPrevChild(next);
     return QTableView::focusNextPrevChild(next);
 }

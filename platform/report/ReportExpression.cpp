@@ -107,7 +107,7 @@ private:
         at = end;
         return true;
     }
-    static NodePtr make(Node::Op op, NodePtr a, NodePtr b = nullptr)
+    static NodePtr make(Node::Op op, const NodePtr &a, const NodePtr &b = nullptr)
     {
         auto n = std::make_shared<Node>();
         n->op = op;
@@ -571,7 +571,7 @@ QString qtDateTimeFormat(const QString &format)
 {
     QString out;
     bool afterHour = false;
-    const QString f = format;
+    const QString &f = format;
     for (qsizetype i = 0; i < f.size();) {
         const QChar c = f[i].toLower();
         qsizetype run = 1;

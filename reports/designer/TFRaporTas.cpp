@@ -219,7 +219,8 @@ TFRaporTas::TFRaporTas(QWidget *parent) : QDialog(parent)
     auto *gridLayout = new QVBoxLayout(gridPane);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
-    const auto button = [&](const char *name, const QString &caption, std::function<void()> run) {
+    const auto button = [&](const char *name, const QString &caption,
+                            const std::function<void()> &run) {
         auto *b = new QPushButton(caption, gridPane);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
@@ -328,7 +329,7 @@ TFRaporTas::~TFRaporTas()
 }
 
 QAction *TFRaporTas::addCommand(QMenu *menu, const char *name, const QString &caption,
-                                const QString &keys, std::function<void()> run)
+                                const QString &keys, const std::function<void()> &run)
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));

@@ -115,7 +115,7 @@ protected:
 
 private:
     QAction *addCommand(QMenu *menu, const char *name, const QString &caption, const QString &keys,
-                        std::function<void()> run);
+                        const std::function<void()> &run);
     void fillTables(QComboBox *box);
     void builderTableChanged();
     void sortGrid(int column, Qt::SortOrder order);

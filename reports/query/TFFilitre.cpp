@@ -248,8 +248,10 @@ void TFFilitre::closeEvent(QCloseEvent *event)
 void TFFilitre::FormShow()
 {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    if (FSDM)
-        ESS->setText(FSDM->ReadStationConfig(u"Printer"_s, kLinesKey, u"75"_s));
+    // With no company open there is no report to read; the window still opens.
+    if (!FSDM)
+        return;
+    ESS->setText(FSDM->ReadStationConfig(u"Printer"_s, kLinesKey, u"75"_s));
     LoadReportDefinition();
     TableCB.at(TableCB.at(0)->isEnabled() ? 0 : 1)->setFocus();
     RGCiktiTuruClick();

@@ -4,6 +4,7 @@
 #include "StdFormDesign.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QAction>
 #include <QFrame>
@@ -841,7 +842,7 @@ void FormDesignSession::Save()
 void TFStdDev::connectSettingsActions()
 {
     auto on = [this](QAction *a, std::function<void()> run) {
-        connectGuarded(a, &QAction::triggered, this, run);
+        connectGuarded(a, &QAction::triggered, this, std::move(run));
     };
     on(AZorunlu, [this] { FormSettings::ChooseMandatoryFields(*this); });
     on(AFormSil, [this] { FormSettings::DeleteFormDesign(*this); });

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "GridOutput.h"
 #include "ProgramProfile.h"
@@ -38,7 +39,7 @@ using namespace Qt::StringLiterals;
 void TFStdDev::connectOutputActions()
 {
     auto on = [this](QAction *a, std::function<void()> run) {
-        connectGuarded(a, &QAction::triggered, this, run);
+        connectGuarded(a, &QAction::triggered, this, std::move(run));
     };
     on(ADYazdir, [this] { AYazdirExecute(); });
     on(AListele, [this] { AListeleExecute(); });
@@ -48,7 +49,7 @@ void TFStdDev::connectOutputActions()
         {AXMLGonder, ListExport::Kind::Xml},
         {ATextGonder, ListExport::Kind::Text}};
     for (const auto &[action, kind] : exports) {
-        on(action, [this, kind] {
+        on(action, [this, kind = kind] {
             const QString path = ExportShownList(int(kind));
             // Opened a moment later, once the action has returned to the event loop.
             if (!path.isEmpty())
@@ -74,7 +75,7 @@ void TFStdDev::connectOutputActions()
     auto item = [this](const char *name, const QString &caption, std::function<void()> run) {
         QAction *a = PupM->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connectGuarded(a, &QAction::triggered, this, run);
+        connectGuarded(a, &QAction::triggered, this, std::move(run));
         return a;
     };
     auto notepad = [this](const QString &fileName) {

@@ -3,6 +3,7 @@
 #include "TFStdAdo.h"
 
 #include <optional>
+#include <utility>
 
 #include <QAction>
 #include <QDir>
@@ -241,7 +242,7 @@ void TFStdAdo::buildPopupMenu()
     auto item = [this](const char *name, const QString &caption, std::function<void()> run) {
         auto *a = PupM->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connectGuarded(a, &QAction::triggered, this, run);
+        connectGuarded(a, &QAction::triggered, this, std::move(run));
         return a;
     };
     auto notepad = [this](const std::function<QString()> &file) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTest>
 
 #include "AllSubsystems.h"

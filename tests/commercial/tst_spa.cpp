@@ -3,6 +3,7 @@
 // refused drags, the chart's room and staff filter, treatments linked to a staff member and
 // a room, and the staff chart's hint; the chart's cells as drawn.
 #include <QDateEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -357,7 +358,7 @@ void tst_Spa::treatmentsLinked()
     // current row Kese counting as selected too.
     f.DBGPers->setCurrentIndex(f.DBGPers->model()->index(0, 0));
     f.DBGOda->setCurrentIndex(f.DBGOda->model()->index(1, 0));
-    const auto select = [&f](QList<int> rows, int current) {
+    const auto select = [&f](const QList<int> &rows, int current) {
         f.DBGBakim->setCurrentIndex(f.DBGBakim->model()->index(current, 0));
         for (int r : rows)
             f.DBGBakim->selectionModel()->select(f.DBGBakim->model()->index(r, 0),

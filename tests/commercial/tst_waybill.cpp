@@ -141,14 +141,14 @@ void tst_Waybill::totals_data()
     tooMuch.ind1 = 150;
     // clang-format off
     // 1000 after the lines; IND2 = 10 % of 900; INDORAN3 = 81 on the base 810; VAT 18 % of 729.
-    QTest::newRow("10 x 100, three discounts") << three << QVector{line(10, 100, 0, 18)} << 2 << Expected{1000, 0, 90, 10, 0, 729, 131.22, 860.22};
+    QTest::newRow("10 x 100, three discounts") << three << QList{line(10, 100, 0, 18)} << 2 << Expected{1000, 0, 90, 10, 0, 729, 131.22, 860.22};
     // Gross 100.005 and the discount 10.0005 stay as they are; only the VAT is rounded.
-    QTest::newRow("amounts unrounded") << DocumentHeadValues{} << QVector{line(3, 33.335, 10, 18)} << 2 << Expected{100.005, 10.0005, 0, 0, 0, 90.0045, 16.2, 106.2045};
-    QTest::newRow("VAT to whole units") << DocumentHeadValues{} << QVector{line(3, 33.335, 10, 18)} << 0 << Expected{100.005, 10.0005, 0, 0, 0, 90.0045, 16, 106.0045};
-    QTest::newRow("fully discounted lines") << DocumentHeadValues{} << QVector{line(2, 50, 100, 18)} << 2 << Expected{100, 100, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("amounts unrounded") << DocumentHeadValues{} << QList{line(3, 33.335, 10, 18)} << 2 << Expected{100.005, 10.0005, 0, 0, 0, 90.0045, 16.2, 106.2045};
+    QTest::newRow("VAT to whole units") << DocumentHeadValues{} << QList{line(3, 33.335, 10, 18)} << 0 << Expected{100.005, 10.0005, 0, 0, 0, 90.0045, 16, 106.0045};
+    QTest::newRow("fully discounted lines") << DocumentHeadValues{} << QList{line(2, 50, 100, 18)} << 2 << Expected{100, 100, 0, 0, 0, 0, 0, 0};
     // EKORAN1 = 10 on 200; EK2 = 5 % of 220; VAT 8 % of 200 x 1.1 x 1.05.
-    QTest::newRow("extras") << extras << QVector{line(1, 200, 0, 8)} << 2 << Expected{200, 0, 0, 0, 11, 231, 18.48, 249.48};
-    QTest::newRow("negative is kept") << tooMuch << QVector{line(1, 100, 0, 18)} << 2 << Expected{100, 0, 0, 0, 0, -50, -9, -59};
+    QTest::newRow("extras") << extras << QList{line(1, 200, 0, 8)} << 2 << Expected{200, 0, 0, 0, 11, 231, 18.48, 249.48};
+    QTest::newRow("negative is kept") << tooMuch << QList{line(1, 100, 0, 18)} << 2 << Expected{100, 0, 0, 0, 0, -50, -9, -59};
     // clang-format on
 }
 

@@ -5,6 +5,7 @@
 // mode), every source marked with its voucher, the amounts those the fixture's lines sum to.
 // A mark taken off by hand, or a voucher deleted in the ledger, lets the source be posted
 // again.
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlQuery>

@@ -130,7 +130,8 @@ public:
     void requery(const QList<Field> &fields)
     {
         beginResetModel();
-        const QList<Field> keep = fields;
+        // A copy: the plain requery passes m_fields itself, which is cleared below.
+        const QList<Field> keep = fields; // NOLINT(performance-unnecessary-copy-initialization)
         m_fields.clear();
         const int rows = m_fetched;
         m_fetched = 0;

@@ -208,17 +208,14 @@ void tst_SqlDialect::runs()
         sql = u"SELECT COUNT(*) FROM T WHERE N = "_s + build(d, construct);
     else if (construct == "ifnull"_L1)
         sql = u"SELECT SUM("_s + d.ifNull(u"A"_s, u"-1"_s) + u") FROM T"_s;
-    else if (construct == "if"_L1)
+    else if (construct == "if"_L1 || construct == "ident"_L1 || construct == "month"_L1 ||
+             construct == "year"_L1)
         sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
     else if (construct == "concat"_L1)
         sql = u"SELECT "_s + d.concat({u"'X'"_s, u"'-'"_s, u"B"_s}) + u" FROM T WHERE B='Y'"_s;
     else if (construct == "like"_L1)
         sql = u"SELECT ADI FROM T WHERE "_s +
               d.likeInsensitive(u"ADI"_s, SqlDialect::quote(u"%ı%"_s)) + u" ORDER BY B DESC"_s;
-    else if (construct == "ident"_L1)
-        sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
-    else if (construct == "month"_L1 || construct == "year"_L1)
-        sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
     else if (construct == "top"_L1)
         sql = u"SELECT COUNT(*) FROM (SELECT TOP 2 A FROM T ORDER BY B) X"_s;
 

@@ -194,7 +194,7 @@ void tst_QueryReport::refusals_data()
     QTest::addColumn<QStringList>("row");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("message");
-    const QString ok = kDefinition.at(0);
+    const QString &ok = kDefinition.at(0);
     // clang-format off
     QTest::newRow("users table") << "SELECT * FROM USERS WHERE 1=1" << QStringList{} << "" << "Bu tablolarla rapor alinamaz";
     QTest::newRow("settings, lower case") << "select * from config where 1=1" << QStringList{} << "" << "Bu tablolarla rapor alinamaz";

@@ -4,6 +4,7 @@
 // the builder's SELECT lines, a table's structure, grid designs in RprX\ and the preview through
 // the query dialog.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>

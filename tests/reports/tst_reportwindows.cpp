@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
@@ -68,6 +69,7 @@ private slots:
 
     void windows_data();
     void windows();
+    void queryWindowShownWithoutCompany();
 
     void outputKindChoice_data();
     void outputKindChoice();
@@ -140,6 +142,18 @@ void tst_ReportWindows::windows()
     QCOMPARE(w->windowTitle(), caption);
     for (const QString &name : controls)
         QVERIFY2(w->findChild<QObject *>(name), qPrintable(name));
+}
+
+// Shown with no company open, the query window has no report to read and still opens.
+void tst_ReportWindows::queryWindowShownWithoutCompany()
+{
+    QVERIFY(!FSDM);
+    std::unique_ptr<QDialog> w(FormRegistry::instance().create(u"TFFilitre"_s));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    QVERIFY(w->isVisible());
+    w->close();
 }
 
 void tst_ReportWindows::outputKindChoice_data()

@@ -371,7 +371,7 @@ public:
     }
 
 private:
-    void lookAt(QPointer<QWidget> window)
+    void lookAt(const QPointer<QWidget> &window)
     {
         if (!window || !window->isVisible())
             return;
